@@ -1,0 +1,139 @@
+#include "engine/app/RunOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace eng {
+namespace {
+
+bool parseDouble(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::string copy(s);
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+bool parseUnsigned(std::string_view s, uint64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+const char* runOptionsHelp() {
+    return "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
+           "            [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n"
+           "            [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
+           "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
+           "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
+           "  --seed N            seed of the game's random source (default 1)\n"
+           "  --seconds S         quit after S seconds of unscaled time\n"
+           "  --dt SECONDS        frame time of a headless run (default 1/60)\n"
+           "  --input FILE        timed input script (see README.md)\n"
+           "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
+           "  --trace-every S     one trace line every S game seconds instead of every frame\n"
+           "  --trace-out FILE    write the trace there instead of to standard output\n"
+           "  --screenshot S:FILE save the frame shown at game time S as a PNG (may be repeated; needs a window)\n"
+           "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
+           "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
+           "  --fullscreen        start full screen (F11 toggles)\n";
+}
+
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty() || v.find("..") != std::string_view::npos || v.front() == '/') {
+                error = "--scene: not a scene name: " + std::string(v);
+                return std::nullopt;
+            }
+            o.scene = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseUnsigned(v, o.seed)) {
+                error = "--seed: not a whole number: " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            double s;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, s) || s < 0) {
+                error = "--seconds: not a number of seconds: " + std::string(v);
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--dt") {
+            double s;
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, s) || s <= 0 || s > 1) {
+                error = "--dt: expected seconds between 0 and 1: " + std::string(v);
+                return std::nullopt;
+            }
+            o.dt = s;
+        } else if (a == "--input") {
+            if (!value(v)) return std::nullopt;
+            o.inputFile = v;
+        } else if (a == "--trace") {
+            if (!value(v)) return std::nullopt;
+            while (!v.empty()) {
+                size_t comma = v.find(',');
+                std::string_view item = v.substr(0, comma);
+                if (item.find('.') == std::string_view::npos || item.front() == '.' || item.back() == '.') {
+                    error = "--trace: expected Type.field, got " + std::string(item);
+                    return std::nullopt;
+                }
+                o.trace.emplace_back(item);
+                v = comma == std::string_view::npos ? std::string_view{} : v.substr(comma + 1);
+            }
+        } else if (a == "--trace-every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, o.traceEvery) || o.traceEvery < 0) {
+                error = "--trace-every: not a number of seconds: " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (a == "--trace-out") {
+            if (!value(v)) return std::nullopt;
+            o.traceOut = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            size_t colon = v.find(':');
+            double s;
+            if (colon == std::string_view::npos || !parseDouble(v.substr(0, colon), s) || s < 0 || colon + 1 >= v.size()) {
+                error = "--screenshot: expected SECONDS:FILE, got " + std::string(v);
+                return std::nullopt;
+            }
+            o.screenshots.push_back({s, std::string(v.substr(colon + 1))});
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--locale") {
+            if (!value(v)) return std::nullopt;
+            o.locale = v;
+        } else {
+            error = "unknown argument: " + std::string(a) + " (try --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace eng

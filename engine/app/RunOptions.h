@@ -1,0 +1,35 @@
+#pragma once
+// The game program's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;                 // empty: the game's start scene
+    uint64_t seed = 1;
+    std::optional<double> seconds;     // unscaled seconds to run, then quit
+    std::optional<double> dt;          // fixed frame time (headless default 1/60)
+    std::string inputFile;
+    std::vector<std::string> trace;    // "Type.field"
+    double traceEvery = 0;             // game seconds between trace lines; 0: every frame
+    std::string traceOut;              // empty: stdout
+    struct Shot {
+        double gameSeconds;
+        std::string file;
+    };
+    std::vector<Shot> screenshots;
+    std::string dataDir;
+    std::string locale;                // overrides the device locale (for trying the languages)
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets error to one line naming it.
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
+const char* runOptionsHelp();
+
+}  // namespace eng

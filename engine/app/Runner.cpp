@@ -1,0 +1,157 @@
+#include "engine/app/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/InputScript.h"
+#include "engine/app/Tracer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/LoadContext.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+    return 2;
+}
+
+struct Shots {
+    std::vector<RunOptions::Shot> pending;
+    bool due(const World& w, RunOptions::Shot& out) {
+        for (size_t i = 0; i < pending.size(); ++i)
+            if (w.time().time + 1e-9 >= pending[i].gameSeconds) {
+                out = pending[i];
+                pending.erase(pending.begin() + static_cast<long>(i));
+                return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+int runGame(int argc, const char* const* argv, const GameSetup& setup) {
+    std::string error;
+    auto parsed = parseRunOptions(argc, argv, error);
+    if (!parsed) return fail(error);
+    RunOptions options = *parsed;
+    if (options.help) {
+        std::fputs(runOptionsHelp(), stdout);
+        return 0;
+    }
+    if (options.headless && !options.screenshots.empty())
+        return fail("--screenshot needs a window; run without --headless (under Xvfb if there is no display)");
+
+    std::optional<InputScript> script;
+    if (!options.inputFile.empty()) {
+        script = InputScript::load(options.inputFile, error);
+        if (!script) return fail(error);
+    }
+    std::optional<Tracer> tracer;
+    if (!options.trace.empty()) {
+        tracer = Tracer::create(options.trace, options.traceEvery, error);
+        if (!tracer || !tracer->open(options.traceOut, error)) return fail(error);
+    }
+
+    if (!options.dataDir.empty()) Device::setDataFolder(options.dataDir);
+    if (!options.locale.empty()) Device::setLocaleOverride(options.locale);
+    Random::shared().seed(options.seed);
+    PreferenceStore prefs(Device::dataFolder() / "prefs.json");
+    PreferenceStore::setCurrent(&prefs);
+
+    auto world = std::make_unique<World>();
+    world->onApplicationPause = [&prefs](bool paused) {
+        if (paused) prefs.flush();
+    };
+
+    std::unique_ptr<Presentation> presentation;
+    if (!options.headless) {
+        if (!setup.makePresentation) return fail("this build has no window; use --headless");
+        presentation = setup.makePresentation();
+        if (!presentation->open(*world, options, error)) {
+            PreferenceStore::setCurrent(nullptr);
+            return fail(error);
+        }
+    }
+    if (setup.setUpAudio) setup.setUpAudio(*world, options.headless);
+
+    int code = 0;
+    try {
+        if (setup.beforeFirstScene) setup.beforeFirstScene(*world, options);
+        world->loadSceneNow(options.scene.empty() ? setup.defaultScene : options.scene);
+    } catch (const LoadError& e) {
+        code = fail(e.what());
+    }
+
+    const double dt = options.dt.value_or(1.0 / 60.0);
+    const bool fixedDt = options.headless || options.dt.has_value();
+    // Headless runs end by themselves: after --seconds, or ten seconds when not told.
+    const double runFor = options.seconds.value_or(options.headless ? 10.0 : -1.0);
+    const long long frames = runFor >= 0 ? static_cast<long long>(std::llround(runFor / dt)) : -1;
+    Shots shots{options.screenshots};
+    double last = presentation ? presentation->now() : 0;
+    double elapsed = 0;
+    long long frame = 0;
+
+    Device::resetQuitRequest();
+    while (code == 0) {
+        if (fixedDt && frames >= 0 && frame >= frames) break;
+        if (!fixedDt && runFor >= 0 && elapsed >= runFor) break;
+        if (presentation && !presentation->pumpEvents(*world)) break;
+        if (script && script->deliver(elapsed, world->input())) break;
+        double step = dt;
+        if (!fixedDt) {
+            double t = presentation->now();
+            step = std::min(t - last, 0.25);
+            last = t;
+        }
+        try {
+            world->frame(step);
+        } catch (const LoadError& e) {
+            code = fail(e.what());
+            break;
+        }
+        elapsed += step;
+        ++frame;
+        if (tracer) tracer->sample(*world);
+        if (presentation) {
+            presentation->present(*world);
+            RunOptions::Shot shot;
+            while (shots.due(*world, shot)) {
+                if (!presentation->capture(shot.file, error)) logError("{}", error);
+                else logInfo("screenshot saved to {}", shot.file);
+            }
+        }
+        if (Device::quitRequested()) break;
+    }
+    for (const auto& s : shots.pending)
+        logWarning("screenshot at {} s was not taken: the run ended at game time {:.2f} s", s.gameSeconds, world->time().time);
+
+    if (tracer) tracer->close();
+    if (options.headless && code == 0) {
+        nlohmann::json summary = {{"frames", world->time().frameCount},
+                                  {"gameSeconds", world->time().time},
+                                  {"realSeconds", world->time().realTime},
+                                  {"scene", world->sceneName()},
+                                  {"seed", options.seed}};
+        for (const auto& type : TypeRegistry::instance().all())
+            if (type->isComponent()) world->forEachComponent(*type, [&](Component& c) { c.summarize(summary); });
+        std::printf("%s\n", summary.dump().c_str());
+        std::fflush(stdout);
+    }
+    world.reset();
+    if (presentation) presentation->close();
+    prefs.flush();
+    PreferenceStore::setCurrent(nullptr);
+    return code;
+}
+
+}  // namespace eng

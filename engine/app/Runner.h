@@ -1,0 +1,39 @@
+#pragma once
+// Runs the game: sets up the platform services, loads the start scene and drives frames, in a window or
+// headless (fixed frame time, no window or sound, a summary line at the end).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/RunOptions.h"
+
+namespace eng {
+
+class World;
+
+// What runs between frames when there is a window: events in, picture out. Headless runs have none.
+class Presentation {
+public:
+    virtual ~Presentation() = default;
+    virtual bool open(World& world, const RunOptions& options, std::string& error) = 0;
+    virtual bool pumpEvents(World& world) = 0;  // false when the window was closed
+    virtual void present(World& world) = 0;
+    virtual bool capture(const std::string& file, std::string& error) = 0;
+    virtual double now() = 0;  // real seconds, the only wall clock the game sees
+    virtual void close() = 0;
+};
+
+struct GameSetup {
+    std::string defaultScene;
+    // After the platform services exist, before the first scene loads (load tables, settings...).
+    std::function<void(World&, const RunOptions&)> beforeFirstScene;
+    // Makes the windowed presentation; empty means windowed runs are refused.
+    std::function<std::unique_ptr<Presentation>()> makePresentation;
+    // Sets up audio for the run (headless: the null backend).
+    std::function<void(World&, bool headless)> setUpAudio;
+};
+
+// Returns the process exit code: 0, or 2 for a bad argument, a missing file or a scene that fails.
+int runGame(int argc, const char* const* argv, const GameSetup& setup);
+
+}  // namespace eng

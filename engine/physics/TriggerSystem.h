@@ -1,0 +1,29 @@
+#pragma once
+// Finds overlapping trigger volumes after each fixed step and delivers enter, stay and exit.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/BoxTrigger.h"
+
+namespace eng {
+
+class World;
+
+class TriggerSystem {
+public:
+    void step(World& world);
+    void clear() { previous_.clear(); }
+    size_t contacts() const { return previous_.size(); }
+
+private:
+    struct Pair {
+        Handle<BoxTrigger> a, b;
+        uint64_t key;
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+    std::vector<BoxTrigger*> volumes_;
+    std::vector<BoxTrigger::WorldBox> boxes_;
+    std::vector<Pair> current_, previous_;
+};
+
+}  // namespace eng

@@ -1,0 +1,85 @@
+#pragma once
+// Base class of every behaviour attached to a GameObject.
+//
+// Lifecycle callbacks, each optional, in the order the world calls them: awake (created; deferred until
+// the object is first active), onEnable, start (once, at the start of the first frame after creation),
+// fixedUpdate / update / lateUpdate (only while active and enabled), trigger callbacks, onDisable,
+// onDestroy. Timed sequences started by a component keep running while it is disabled; deactivating or
+// destroying its object stops them.
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+#include "engine/scene/Handle.h"
+#include "engine/scene/Sequence.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class World;
+class BoxTrigger;
+struct TypeInfo;
+struct Time;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const { return *world_; }
+    const Time& time() const;
+    const TypeInfo& typeInfo() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* getComponent() const;
+
+    // Runs the coroutine now until its first wait, then on the world's schedule.
+    void startSequence(Sequence sequence);
+    void stopAllSequences();
+
+    // Calls an operation this component's type registered by name; logs and returns false if none.
+    bool invoke(std::string_view operation);
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onTriggerEnter(BoxTrigger& /*other*/) {}
+    virtual void onTriggerStay(BoxTrigger& /*other*/) {}
+    virtual void onTriggerExit(BoxTrigger& /*other*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onDestroy() {}
+    // Adds figures to the headless run's summary line.
+    virtual void summarize(nlohmann::json& /*summary*/) const {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend bool componentDestroyed(const Component* c);
+    GameObject* owner_ = nullptr;
+    World* world_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;  // onEnable delivered without a matching onDisable yet
+    bool destroyed_ = false;
+};
+
+}  // namespace eng
+
+#include "engine/scene/GameObject.h"
+
+template <class T>
+T* eng::Component::getComponent() const {
+    return owner_->getComponent<T>();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Builds objects from scene and prefab files (JSON).
+//
+// A scene file:   { "objects": [ OBJECT, ... ] }           assets/scenes/<name>.json
+// A prefab file:  { "object": OBJECT }                      assets/<resource path>.json
+// OBJECT:         { "name": "Car", "tag": "body", "active": true, "persistent": false,
+//                   "position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w],
+//                   "scale": [x, y, z] or s,
+//                   "prefab": "cars/car0",               (optional: an instance of a stored model,
+//                                                          with this entry's name, transform, extra
+//                                                          components and children on its root)
+//                   "components": [ { "type": "CarMover", "enabled": true, FIELD: VALUE, ... } ],
+//                   "children": [ OBJECT, ... ], "comment": "..." }
+// Field values override the constructor defaults by name; references to objects are paths from the
+// file's top-level objects ("Car/body"; in a prefab, from its root). Any bad input stops the load with
+// a LoadError naming the file and the path inside it.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class World;
+class LoadContext;
+
+class SceneLoader {
+public:
+    // The parsed file, read once and kept; throws LoadError when missing or malformed.
+    static const nlohmann::json& document(const std::string& resourcePath);
+    static void clearCache();
+
+    static std::vector<GameObject*> buildScene(World& world, const std::string& sceneName);
+    static GameObject& buildPrefab(World& world, const std::string& resourcePath, Transform* parent);
+
+private:
+    static GameObject& buildObject(World& world, const nlohmann::json& entry, Transform* parent, LoadContext& ctx,
+                                   std::vector<GameObject*>& created, int depth);
+    static GameObject& buildPrefabInto(World& world, const std::string& resourcePath, Transform* parent,
+                                       std::vector<GameObject*>& created, int depth);
+    static void applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx, bool isPrefabUse);
+    static void addComponents(World& world, GameObject& obj, const nlohmann::json& entry, LoadContext& ctx);
+    static void finish(World& world, std::vector<GameObject*>& created);
+};
+
+}  // namespace eng

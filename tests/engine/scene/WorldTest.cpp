@@ -1,0 +1,377 @@
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxTrigger.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+#include "support/TempAssets.h"
+
+using namespace eng;
+
+namespace {
+
+// Records its lifecycle and runs the sequences a test hands it.
+class Probe : public Component {
+public:
+    int awakes = 0, enables = 0, disables = 0, starts = 0, updates = 0, fixedUpdates = 0, destroys = 0;
+    long startFrame = -1;
+    std::vector<std::string> triggerLog;
+    int counter = 0;
+    Handle<GameObject> friendObject;
+
+    void awake() override { ++awakes; }
+    void onEnable() override { ++enables; }
+    void onDisable() override { ++disables; }
+    void start() override {
+        ++starts;
+        startFrame = static_cast<long>(time().frameCount);
+    }
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixedUpdates; }
+    void onDestroy() override { ++destroys; }
+    void onTriggerEnter(BoxTrigger& o) override { triggerLog.push_back("enter " + o.gameObject().name()); }
+    void onTriggerStay(BoxTrigger& o) override { triggerLog.push_back("stay " + o.gameObject().name()); }
+    void onTriggerExit(BoxTrigger& o) override { triggerLog.push_back("exit " + o.gameObject().name()); }
+    void bump() { ++counter; }
+};
+
+ENG_COMPONENT(Probe) {
+    t.field("counter", &Probe::counter);
+    t.field("friendObject", &Probe::friendObject);
+    t.operation("bump", &Probe::bump);
+}
+
+// Spawns a probe object during its first update.
+class Spawner : public Component {
+public:
+    Probe* spawned = nullptr;
+    void update() override {
+        if (spawned) return;
+        spawned = world().createObject("spawned").addComponent<Probe>();
+    }
+};
+ENG_COMPONENT(Spawner) {}
+
+constexpr double kDt = 1.0 / 60.0;
+
+void run(World& w, int frames) {
+    for (int i = 0; i < frames; ++i) w.frame(kDt);
+}
+
+}  // namespace
+
+TEST(WorldLifecycle, CallbacksInOrderAndStartOnTheNextFrame) {
+    World w;
+    Spawner* sp = w.createObject("spawner").addComponent<Spawner>();
+    run(w, 1);
+    ASSERT_NE(sp->spawned, nullptr);
+    Probe* p = sp->spawned;
+    EXPECT_EQ(p->awakes, 1);
+    EXPECT_EQ(p->enables, 1);
+    EXPECT_EQ(p->starts, 0) << "created during a step: starts next frame";
+    EXPECT_EQ(p->updates, 0);
+    run(w, 1);
+    EXPECT_EQ(p->starts, 1);
+    EXPECT_EQ(p->startFrame, 2);
+    EXPECT_EQ(p->updates, 1);
+}
+
+TEST(WorldLifecycle, InactiveObjectsAndDisabledComponentsGetNoSteps) {
+    World w;
+    GameObject& parent = w.createObject("parent");
+    GameObject& child = w.createObject("child", &parent.transform());
+    Probe* p = child.addComponent<Probe>();
+    run(w, 2);
+    EXPECT_EQ(p->updates, 2);
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(p->disables, 1);
+    run(w, 3);
+    EXPECT_EQ(p->updates, 2);
+    parent.setActive(true);
+    EXPECT_EQ(p->enables, 2);
+    run(w, 1);
+    EXPECT_EQ(p->updates, 3);
+    p->setEnabled(false);
+    run(w, 3);
+    EXPECT_EQ(p->updates, 3);
+    EXPECT_EQ(p->disables, 2);
+}
+
+TEST(WorldLifecycle, AwakeWaitsForFirstActivation) {
+    World w;
+    GameObject& obj = w.createObject("late");
+    obj.setActive(false);
+    Probe* p = obj.addComponent<Probe>();
+    EXPECT_EQ(p->awakes, 0);
+    obj.setActive(true);
+    EXPECT_EQ(p->awakes, 1);
+    EXPECT_EQ(p->enables, 1);
+}
+
+TEST(WorldLifecycle, DestroyIsQueuedAndHandlesGoEmpty) {
+    World w;
+    GameObject& obj = w.createObject("doomed");
+    w.createObject("kid", &obj.transform());
+    Probe* p = obj.addComponent<Probe>();
+    Handle<GameObject> h(&obj);
+    Handle<Probe> hp(p);
+    run(w, 1);
+    w.destroy(obj);
+    EXPECT_TRUE(h);  // still there until the end of the frame
+    run(w, 1);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hp);
+    EXPECT_EQ(w.find("kid"), nullptr);
+}
+
+TEST(WorldLookups, ByNamePathTagAndChild) {
+    World w;
+    GameObject& hud = w.createObject("HUD");
+    GameObject& panel = w.createObject("Panel", &hud.transform());
+    GameObject& label = w.createObject("Score", &panel.transform());
+    label.setTag("score");
+    EXPECT_EQ(w.find("Score"), &label);
+    EXPECT_EQ(w.find("HUD/Panel/Score"), &label);
+    EXPECT_EQ(hud.transform().find("Panel/Score"), &label.transform());
+    EXPECT_EQ(w.findWithTag("score"), &label);
+    panel.setActive(false);
+    EXPECT_EQ(w.find("Score"), nullptr) << "find sees active objects only";
+    EXPECT_EQ(hud.transform().find("Panel/Score"), &label.transform()) << "child look-up sees inactive ones";
+}
+
+// Sequences --------------------------------------------------------------------------------------------
+
+namespace {
+Sequence countEvery(Probe& p, bool realTime, double seconds) {
+    for (;;) {
+        if (realTime) co_await waitRealSeconds(seconds);
+        else co_await waitSeconds(seconds);
+        p.counter++;
+    }
+}
+Sequence nested(Probe& p) {
+    co_await nextFrame();
+    p.counter += 10;
+}
+Sequence outer(Probe& p) {
+    co_await nested(p);
+    p.counter += 100;
+    co_await waitUntil([&p] { return p.updates >= 5; });
+    p.counter += 1000;
+}
+}  // namespace
+
+TEST(Sequences, GameTimeStandsStillWhenFrozenWhileRealTimeRuns) {
+    World w;
+    Probe* game = w.createObject("a").addComponent<Probe>();
+    Probe* real = w.createObject("b").addComponent<Probe>();
+    game->startSequence(countEvery(*game, false, 0.5));
+    real->startSequence(countEvery(*real, true, 0.5));
+    w.setTimeScale(1e-8f);
+    run(w, 120);  // two real seconds
+    EXPECT_EQ(game->counter, 0);
+    EXPECT_EQ(real->counter, 4);
+    w.setTimeScale(1);
+    run(w, 61);
+    EXPECT_EQ(game->counter, 2);
+}
+
+TEST(Sequences, NestedAndConditionWaits) {
+    World w;
+    Probe* p = w.createObject("a").addComponent<Probe>();
+    p->startSequence(outer(*p));
+    EXPECT_EQ(p->counter, 0);
+    run(w, 1);
+    EXPECT_EQ(p->counter, 110);
+    run(w, 5);
+    EXPECT_EQ(p->counter, 1110);
+    EXPECT_EQ(w.sequences().running(), 0u);
+}
+
+TEST(Sequences, DisablingKeepsThemDeactivatingOrDestroyingStopsThem) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    Probe* pa = a.addComponent<Probe>();
+    Probe* pb = b.addComponent<Probe>();
+    pa->startSequence(countEvery(*pa, false, 0.1));
+    pb->startSequence(countEvery(*pb, false, 0.1));
+    pa->setEnabled(false);
+    run(w, 13);
+    EXPECT_EQ(pa->counter, 2) << "a disabled component keeps its sequences";
+    a.setActive(false);
+    a.setActive(true);
+    run(w, 30);
+    EXPECT_EQ(pa->counter, 2) << "deactivation stopped it for good";
+    int before = pb->counter;
+    w.destroy(b);
+    run(w, 30);
+    EXPECT_EQ(w.sequences().running(), 0u);
+    EXPECT_GT(before, 0);
+}
+
+TEST(Sequences, SceneChangeStopsThoseOfDestroyedObjects) {
+    testing_support::TempAssets assets;
+    assets.write("scenes/one", R"({"objects":[{"name":"x","components":[{"type":"Probe"}]}]})");
+    assets.write("scenes/two", R"({"objects":[{"name":"y"}]})");
+    World w;
+    w.loadSceneNow("one");
+    Probe* p = w.find("x")->getComponent<Probe>();
+    p->startSequence(countEvery(*p, true, 0.1));
+    GameObject& keeper = w.createObject("keeper");
+    keeper.setPersistent(true);
+    Probe* kept = keeper.addComponent<Probe>();
+    kept->startSequence(countEvery(*kept, true, 0.1));
+    run(w, 1);
+    w.loadScene("two");
+    run(w, 1);
+    EXPECT_EQ(w.find("x"), nullptr);
+    ASSERT_NE(w.find("keeper"), nullptr);
+    EXPECT_EQ(w.sequences().running(), 1u);
+    run(w, 30);
+    EXPECT_GT(kept->counter, 2);
+}
+
+// Triggers ---------------------------------------------------------------------------------------------
+
+TEST(Triggers, EnterStayExitForABoxMovingThroughAnother) {
+    World w;
+    GameObject& wall = w.createObject("wall");
+    wall.addComponent<BoxTrigger>()->size = {4, 2, 1};
+    Probe* wallProbe = wall.addComponent<Probe>();
+    GameObject& car = w.createObject("car");
+    car.addComponent<BoxTrigger>()->size = {1, 1, 1};
+    Probe* carProbe = car.addComponent<Probe>();
+    car.transform().setLocalPosition({0, 0, -3});
+    // 0.05 units a fixed step towards and through the wall.
+    for (int i = 0; i < 120; ++i) {
+        w.frame(0.02);
+        car.transform().translate({0, 0, 0.05f});
+    }
+    auto count = [](const std::vector<std::string>& log, const std::string& what) {
+        return std::count(log.begin(), log.end(), what);
+    };
+    EXPECT_EQ(count(carProbe->triggerLog, "enter wall"), 1);
+    EXPECT_EQ(count(carProbe->triggerLog, "exit wall"), 1);
+    EXPECT_EQ(count(wallProbe->triggerLog, "enter car"), 1);
+    EXPECT_EQ(count(wallProbe->triggerLog, "exit car"), 1);
+    // Overlap while -1 < z < 1 (both half depths 0.5): 2 units at 0.05 a step.
+    EXPECT_NEAR(count(carProbe->triggerLog, "stay wall"), 39, 1);
+    EXPECT_EQ(carProbe->triggerLog.front(), "enter wall");
+    EXPECT_EQ(carProbe->triggerLog.back(), "exit wall");
+}
+
+TEST(Triggers, TurnedBoxesUseTheirOrientation) {
+    struct Case {
+        float yaw;
+        float x;
+        bool overlap;
+    };
+    // A 6 x 1 x 1 bar at the origin and a unit box at (x, 0, 0): turned 90 degrees the bar lies along Z;
+    // at 45 degrees and x = 2 the boxes' bounding boxes overlap but the boxes themselves do not.
+    for (Case c : {Case{0, 3.2f, true}, Case{90, 3.2f, false}, Case{90, 0.9f, true}, Case{45, 1.5f, true}, Case{45, 2.0f, false},
+                   Case{45, 3.2f, false}}) {
+        World w;
+        GameObject& bar = w.createObject("bar");
+        bar.addComponent<BoxTrigger>()->size = {6, 1, 1};
+        bar.transform().setLocalEulerAngles({0, c.yaw, 0});
+        GameObject& box = w.createObject("box");
+        box.addComponent<BoxTrigger>();
+        Probe* p = box.addComponent<Probe>();
+        box.transform().setLocalPosition({c.x, 0, 0});
+        w.frame(0.02);
+        EXPECT_EQ(!p->triggerLog.empty(), c.overlap) << "yaw " << c.yaw << " x " << c.x;
+    }
+}
+
+// Tweens -----------------------------------------------------------------------------------------------
+
+TEST(Tweens, EaseInQuadAtHalfTimeIsAQuarterOfTheWay) {
+    World w;
+    GameObject& obj = w.createObject("o");
+    w.tweens().moveLocal(obj, {100, 0, 0}, 1.0f).setEase(Ease::InQuad);
+    run(w, 30);
+    EXPECT_NEAR(obj.transform().localPosition().x, 25.0f, 0.01f);
+    run(w, 40);
+    EXPECT_FLOAT_EQ(obj.transform().localPosition().x, 100.0f);
+}
+
+TEST(Tweens, RealTimeRunsUnderAFrozenClockAndCompletesByName) {
+    World w;
+    GameObject& obj = w.createObject("o");
+    Probe* p = obj.addComponent<Probe>();
+    w.setTimeScale(1e-8f);
+    w.tweens().moveLocal(obj, {0, 10, 0}, 0.5f).setRealTime().setDelay(0.25f).onComplete(p, "bump");
+    w.tweens().moveLocal(w.createObject("frozen"), {0, 10, 0}, 0.5f);
+    run(w, 60);
+    EXPECT_FLOAT_EQ(obj.transform().localPosition().y, 10.0f);
+    EXPECT_EQ(p->counter, 1);
+    EXPECT_NEAR(w.find("frozen")->transform().localPosition().y, 0.0f, 1e-4f);
+    // A completion name nobody answers is logged, not fatal.
+    w.tweens().value(0, 1, 0.1f, nullptr).onComplete(p, "noSuchOperation");
+    run(w, 10);
+    EXPECT_EQ(p->counter, 1);
+}
+
+// Scene files ------------------------------------------------------------------------------------------
+
+TEST(SceneFiles, FieldsOverrideDefaultsAndReferencesResolve) {
+    testing_support::TempAssets assets;
+    assets.write("models/thing", R"({"object":{"name":"thing","children":[{"name":"part","tag":"body"}],
+        "components":[{"type":"Probe","friendObject":"part"}]}})");
+    assets.write("scenes/s", R"({"objects":[
+        {"name":"a","position":[1,2,3],"rotation":[0,90,0],"scale":2,
+         "components":[{"type":"Probe","counter":7,"friendObject":"b/c"}]},
+        {"name":"b","children":[{"name":"c","active":false}]},
+        {"name":"t","prefab":"models/thing","position":[0,0,5]}]})");
+    World w;
+    w.loadSceneNow("s");
+    GameObject* a = w.find("a");
+    ASSERT_NE(a, nullptr);
+    Probe* p = a->getComponent<Probe>();
+    EXPECT_EQ(p->counter, 7);
+    EXPECT_EQ(p->friendObject.get(), &w.find("b")->transform().find("c")->gameObject());
+    EXPECT_EQ(a->transform().localScale(), glm::vec3(2));
+    GameObject* t = w.find("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getComponent<Probe>()->friendObject->tag(), "body");
+    EXPECT_FLOAT_EQ(t->transform().position().z, 5.0f);
+    GameObject& second = w.instantiate("models/thing", {9, 0, 0});
+    EXPECT_EQ(second.getComponent<Probe>()->friendObject->transform().parent(), &second.transform());
+}
+
+TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects":[{"name":"a",}]})", "malformed JSON"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Nope"}]}]})", "objects[0](a).components[0](Nope): unknown component type"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","nope":1}]}]})", "components[0](Probe).nope: unknown field"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":"x"}]}]})", "counter: expected a whole number"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","friendObject":"zz"}]}]})", "friendObject: no object \"zz\""},
+        {R"({"objects":[{"name":"a","children":[{"name":"b","position":[1,2]}]}]})", "objects[0](a).children[0](b).position: expected an array of 3"},
+        {R"({"objects":[{"name":"a","prefab":"models/missing"}]})", "models/missing.json: no such file"},
+        {R"({"objects":[{"name":"a","colour":1}]})", "colour: unknown key"},
+        {R"({"things":[]})", "an \"objects\" array"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempAssets assets;
+        assets.write("scenes/bad", c.text);
+        World w;
+        w.createObject("survivor").setPersistent(true);
+        try {
+            w.loadSceneNow("bad");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const LoadError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+        }
+        EXPECT_EQ(w.objectCount(), 1u) << "a failed load leaves no half-built objects: " << c.text;
+    }
+}
