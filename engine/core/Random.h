@@ -1,0 +1,25 @@
+#pragma once
+// The game's random numbers: our own generator (xoshiro256**, seeded through splitmix64), so a seed
+// gives the same draws on every platform and compiler. No std:: distributions are involved.
+#include <cstdint>
+
+namespace eng {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) { this->seed(seed); }
+    void seed(uint64_t seed);  // restarts the sequence; the same seed gives the same draws
+
+    int range(int lo, int hiExclusive);  // whole numbers lo .. hiExclusive - 1, uniform; lo when hi <= lo
+    float range(float lo, float hi);     // uniform over the closed range [lo, hi] (or [hi, lo])
+    float value();                       // uniform over [0, 1], both ends included
+    uint64_t next();                     // the raw 64-bit output
+
+    // The game's one source, seeded from the program's --seed at start.
+    static Random& shared();
+
+private:
+    uint64_t s_[4];
+};
+
+}  // namespace eng
