@@ -57,6 +57,13 @@ public:
     virtual void onTriggerStay(BoxTrigger& /*other*/) {}
     virtual void onTriggerExit(BoxTrigger& /*other*/) {}
     virtual void onApplicationPause(bool /*paused*/) {}
+    // UI events, delivered to the components of a widget's object: a touch went down (true) or up
+    // (false) on it; a press and release on it; the touch that started on it moved, now over `under`
+    // (the widget under the touch, or null); a slider or toggle changed its value.
+    virtual void onPress(bool /*down*/) {}
+    virtual void onClick() {}
+    virtual void onDrag(GameObject* /*under*/) {}
+    virtual void onValueChanged() {}
     virtual void onDestroy() {}
     // Adds figures to the headless run's summary line.
     virtual void summarize(nlohmann::json& /*summary*/) const {}
