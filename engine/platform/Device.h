@@ -9,8 +9,10 @@ namespace eng {
 namespace Device {
 
 // Sleep timeout: true keeps the screen awake (screen saver off), false restores the system setting.
+// Before SDL video is up the flag is only remembered; the window code calls applyNeverSleep() once it is.
 void setNeverSleep(bool neverSleep);
 bool neverSleep();
+void applyNeverSleep();
 
 // Asks the main loop to end after the current frame.
 void quit();
@@ -20,20 +22,25 @@ void resetQuitRequest();
 // Opens an address in the desktop's handler. Only http, https, mailto and market addresses are opened;
 // the handler is started directly (no shell), so the address cannot become a command. Returns false for
 // a refused address or a failed start. market: addresses are turned into their web store form first.
+// Refused: any control character, an http(s) address without a host, an empty mailto or market address.
 bool openUrl(std::string_view address);
-bool isOpenableUrl(std::string_view address);  // the scheme check alone, for tests
+bool isOpenableUrl(std::string_view address);      // the checks alone, nothing is started
+std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
 
 // The persistent data folder: the one set by setDataFolder (the --data-dir option), else
-// $XDG_DATA_HOME/traffic-racer, else ~/.local/share/traffic-racer. Created on first use.
+// $XDG_DATA_HOME/traffic-racer, else ~/.local/share/traffic-racer. Created on first use (a failure is
+// logged and the path still returned, so a later write reports its own error).
 const std::filesystem::path& dataFolder();
-void setDataFolder(std::filesystem::path folder);
+void setDataFolder(std::filesystem::path folder);  // empty goes back to the XDG default
 
 // The device's locale as a language code and optional region ("pt_BR", "en", "ja"), from SDL's preferred
 // locales when available, else LC_ALL / LC_MESSAGES / LANG; "en" when nothing is set.
 std::string locale();
-void setLocaleOverride(std::string locale);  // for tests and --locale; empty clears
+// For tests and --locale; normalised like the others ("pt-br" -> "pt_BR"). Empty clears; text that is no
+// locale code is logged and clears too.
+void setLocaleOverride(std::string locale);
 
-// Target frame rate; 0 or less means uncapped (vsync only).
+// Target frame rate (60 until set); 0 or less means uncapped (vsync only).
 void setTargetFrameRate(int fps);
 int targetFrameRate();
 
