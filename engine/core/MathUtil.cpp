@@ -23,7 +23,8 @@ float wrapDegrees(double deg) {
 
 glm::quat eulerToQuat(glm::vec3 degrees) {
     // Half angles in double so that large inputs (e.g. 720 + 0.1) lose nothing before the trig.
-    double hx = degrees.x * kDegToRad * 0.5, hy = degrees.y * kDegToRad * 0.5, hz = degrees.z * kDegToRad * 0.5;
+    double hx = degrees.x * kDegToRad * 0.5, hy = degrees.y * kDegToRad * 0.5,
+           hz = degrees.z * kDegToRad * 0.5;
     double cx = std::cos(hx), sx = std::sin(hx);
     double cy = std::cos(hy), sy = std::sin(hy);
     double cz = std::cos(hz), sz = std::sin(hz);
@@ -32,7 +33,8 @@ glm::quat eulerToQuat(glm::vec3 degrees) {
     double x = cy * sx * cz + sy * cx * sz;
     double y = sy * cx * cz - cy * sx * sz;
     double z = cy * cx * sz - sy * sx * cz;
-    return glm::quat(static_cast<float>(w), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return glm::quat(static_cast<float>(w), static_cast<float>(x), static_cast<float>(y),
+                     static_cast<float>(z));
 }
 
 glm::vec3 quatToEuler(glm::quat q) {
@@ -79,7 +81,7 @@ glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {
     float rlen = glm::length(r);
     if (!(rlen > 1e-6f) || !std::isfinite(rlen)) {
         // Up is parallel to forward (or unusable): no roll to honour, take the shortest turn.
-        float d = f.z;  // dot(+Z, f)
+        float d = f.z;                                     // dot(+Z, f)
         if (d < -0.999999f) return glm::quat(0, 0, 1, 0);  // half turn about +Y
         glm::vec3 axis = glm::cross(glm::vec3(0, 0, 1), f);
         return glm::normalize(glm::quat(1 + d, axis.x, axis.y, axis.z));
@@ -103,22 +105,34 @@ glm::quat slerp(glm::quat a, glm::quat b, float t) {
     float theta = std::acos(std::min(d, 1.0f));
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return glm::normalize(glm::quat(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y,
-                                    wa * a.z + wb * b.z));
+    return glm::normalize(
+        glm::quat(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z));
 }
 
-glm::vec3 rotate(const glm::quat& q, const glm::vec3& v) { return q * v; }
+glm::vec3 rotate(const glm::quat& q, const glm::vec3& v) {
+    return q * v;
+}
 
 float quatAngle(glm::quat a, glm::quat b) {
     float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
     return static_cast<float>(2.0 * std::acos(d) * kRadToDeg);
 }
 
-float clamp01(float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * clamp01(t); }
-glm::vec3 lerpUnclamped(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
+float clamp01(float v) {
+    return v < 0 ? 0.0f : (v > 1 ? 1.0f : v);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+glm::vec3 lerpUnclamped(glm::vec3 a, glm::vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 float inverseLerp(float a, float b, float v) {
     if (a == b) return 0;
@@ -149,7 +163,9 @@ float deltaAngle(float current, float target) {
     return d > 180 ? d - 360 : d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
 bool approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), FLT_TRUE_MIN * 8);

@@ -47,8 +47,8 @@ float moveTowards(float current, float target, float maxDelta);
 glm::vec3 moveTowards(glm::vec3 current, glm::vec3 target, float maxDelta);
 // t wrapped into [0, length): repeat(370, 360) == 10, repeat(-10, 360) == 350. 0 when length <= 0.
 float repeat(float t, float length);
-float deltaAngle(float current, float target);     // shortest signed turn in degrees, in [-180, 180]
-float lerpAngle(float a, float b, float t);        // like lerp, but across the 0/360 seam; t clamped
+float deltaAngle(float current, float target);  // shortest signed turn in degrees, in [-180, 180]
+float lerpAngle(float a, float b, float t);     // like lerp, but across the 0/360 seam; t clamped
 // Equal up to float rounding: a difference below a millionth of the larger magnitude.
 bool approximately(float a, float b);
 

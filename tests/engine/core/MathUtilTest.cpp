@@ -18,18 +18,21 @@ constexpr float kHalf = 0.70710678f;  // sqrt(1/2)
         return std::max({std::abs(p.x - q.x), std::abs(p.y - q.y), std::abs(p.z - q.z), std::abs(p.w - q.w)});
     };
     if (std::min(maxDiff(a, b), maxDiff(a, -b)) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", w " << a.w << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ", w " << b.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", w " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", w " << b.w << ")";
 }
 
 ::testing::AssertionResult near(const glm::vec3& a, const glm::vec3& b, float tol = 1e-5f) {
     if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 // Angle difference on the circle, so 359.99 and 0 count as close.
-float circleDiff(float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); }
+float circleDiff(float a, float b) {
+    return std::abs(std::remainder(a - b, 360.0f));
+}
 
 // Single-axis turns written from the sign rules (not from quaternions): about Y, +Z goes toward +X;
 // about X, +Z goes toward -Y; about Z, +X goes toward +Y.
@@ -79,7 +82,7 @@ TEST(EulerToQuat, MatchesHandComputedQuaternions) {
 
 TEST(EulerToQuat, TurnsVectorsTheWayTheAxesSay) {
     const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-    EXPECT_TRUE(near(rotate(eulerToQuat({0, 90, 0}), Z), X));   // steering right
+    EXPECT_TRUE(near(rotate(eulerToQuat({0, 90, 0}), Z), X));  // steering right
     EXPECT_TRUE(near(rotate(eulerToQuat({0, 90, 0}), X), -Z));
     EXPECT_TRUE(near(rotate(eulerToQuat({90, 0, 0}), Z), -Y));  // nose down
     EXPECT_TRUE(near(rotate(eulerToQuat({90, 0, 0}), Y), Z));
@@ -123,8 +126,8 @@ TEST(QuatToEuler, ReadsBackAnglesInZeroTo360) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(e[i], 0.0f);
             EXPECT_LT(e[i], 360.0f);
-            EXPECT_LT(circleDiff(e[i], c.out[i]), 2e-3f) << "axis " << i << " of " << c.in.x << " " << c.in.y
-                                                         << " " << c.in.z << ": got " << e[i];
+            EXPECT_LT(circleDiff(e[i], c.out[i]), 2e-3f)
+                << "axis " << i << " of " << c.in.x << " " << c.in.y << " " << c.in.z << ": got " << e[i];
         }
     }
     // X past 90 is read back the other way round: the same rotation, X within [-90, 90].
@@ -134,7 +137,7 @@ TEST(QuatToEuler, ReadsBackAnglesInZeroTo360) {
 
 TEST(QuatToEuler, RoundTripsIncludingTheGimbalEdge) {
     const glm::vec3 edges[] = {
-        {90, 0, 0},   {90, 30, 0},    {90, 30, 50},     {-90, 10, 20},   {270, 200, 0},
+        {90, 0, 0},       {90, 30, 0},      {90, 30, 50},        {-90, 10, 20},      {270, 200, 0},
         {89.99f, 40, 20}, {90.01f, 40, 20}, {-89.999f, 75, 300}, {89.9999f, 1, 359}, {180, 90, 45},
     };
     for (glm::vec3 e : edges) {
@@ -150,8 +153,8 @@ TEST(QuatToEuler, RoundTripsIncludingTheGimbalEdge) {
 
     Random r(99);
     for (int i = 0; i < 2000; ++i) {
-        glm::quat q = glm::normalize(glm::quat(r.range(-1.f, 1.f), r.range(-1.f, 1.f), r.range(-1.f, 1.f),
-                                               r.range(-1.f, 1.f)));
+        glm::quat q = glm::normalize(
+            glm::quat(r.range(-1.f, 1.f), r.range(-1.f, 1.f), r.range(-1.f, 1.f), r.range(-1.f, 1.f)));
         ASSERT_TRUE(sameRotation(eulerToQuat(quatToEuler(q)), q, 2e-6f)) << i;
     }
 }
@@ -195,8 +198,8 @@ TEST(Rotations, AngleAxisAndLookRotation) {
     struct Look {
         glm::vec3 forward, up;
     };
-    for (Look l : {Look{{0.3f, 0.2f, -1}, {0, 1, 0}}, Look{{0, -1, 0}, {0, 1, 0}}, Look{{0, 0, -1}, {0, 0, -1}},
-                   Look{{2, 0, 0}, {0, 0, 0}}}) {
+    for (Look l : {Look{{0.3f, 0.2f, -1}, {0, 1, 0}}, Look{{0, -1, 0}, {0, 1, 0}},
+                   Look{{0, 0, -1}, {0, 0, -1}}, Look{{2, 0, 0}, {0, 0, 0}}}) {
         glm::quat q = lookRotation(l.forward, l.up);
         EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
         EXPECT_TRUE(near(rotate(q, {0, 0, 1}), glm::normalize(l.forward), 1e-5f));

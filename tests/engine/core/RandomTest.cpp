@@ -62,7 +62,8 @@ TEST(Random, WholeNumbersAreEvenlySpread) {
     int counts[3] = {};
     const int n = 30000;
     for (int i = 0; i < n; ++i) ++counts[r.range(0, 3)];
-    for (int k : counts) EXPECT_NEAR(k, n / 3, n / 30);  // within 10%: catches a bias such as modulo on few bits
+    for (int k : counts)
+        EXPECT_NEAR(k, n / 3, n / 30);  // within 10%: catches a bias such as modulo on few bits
 }
 
 TEST(Random, DegenerateAndExtremeWholeRanges) {
@@ -83,7 +84,8 @@ TEST(Random, RealsStayInsideTheClosedRange) {
     struct Case {
         float lo, hi;
     };
-    for (Case c : {Case{0, 1}, Case{0.3f, 0.5f}, Case{-10, 10}, Case{1e-8f, 2e-8f}, Case{5, 2}, Case{-3e38f, 3e38f}}) {
+    for (Case c :
+         {Case{0, 1}, Case{0.3f, 0.5f}, Case{-10, 10}, Case{1e-8f, 2e-8f}, Case{5, 2}, Case{-3e38f, 3e38f}}) {
         float a = c.lo < c.hi ? c.lo : c.hi, b = c.lo < c.hi ? c.hi : c.lo;
         for (int i = 0; i < 20000; ++i) {
             float v = r.range(c.lo, c.hi);
