@@ -1,8 +1,12 @@
 // The game program: the same game in a window or headless (see --help and README.md).
+#include <memory>
+
 #include "engine/app/Runner.h"
+#include "engine/app/WindowPresentation.h"
 
 int main(int argc, char** argv) {
     eng::GameSetup setup;
     setup.defaultScene = "engine_demo";
+    setup.makePresentation = [] { return std::make_unique<eng::WindowPresentation>(); };
     return eng::runGame(argc, argv, setup);
 }

@@ -9,6 +9,8 @@
 #include "engine/app/Tracer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Component.h"
@@ -73,7 +75,14 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     };
 
     std::unique_ptr<Presentation> presentation;
-    if (!options.headless) {
+    // Headless runs draw into the null renderer, so every drawing component works the same.
+    std::unique_ptr<NullRenderer> nullRenderer;
+    std::unique_ptr<GraphicsSystem> headlessGraphics;
+    if (options.headless) {
+        nullRenderer = std::make_unique<NullRenderer>();
+        headlessGraphics = std::make_unique<GraphicsSystem>(*nullRenderer);
+        world->addSystem(headlessGraphics.get());
+    } else {
         if (!setup.makePresentation) return fail("this build has no window; use --headless");
         presentation = setup.makePresentation();
         if (!presentation->open(*world, options, error)) {
@@ -123,12 +132,13 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         ++frame;
         if (tracer) tracer->sample(*world);
         if (presentation) {
-            presentation->present(*world);
+            // Capture the frame just drawn, before it is shown (after that the back buffer is undefined).
             RunOptions::Shot shot;
             while (shots.due(*world, shot)) {
                 if (!presentation->capture(shot.file, error)) logError("{}", error);
                 else logInfo("screenshot saved to {}", shot.file);
             }
+            presentation->present(*world);
         }
         if (Device::quitRequested()) break;
     }
@@ -147,8 +157,10 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }
-    world.reset();
     if (presentation) presentation->close();
+    world.reset();
+    headlessGraphics.reset();
+    nullRenderer.reset();
     prefs.flush();
     PreferenceStore::setCurrent(nullptr);
     return code;

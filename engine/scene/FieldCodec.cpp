@@ -92,6 +92,16 @@ void FieldCodec<glm::vec4>::load(glm::vec4& out, const nlohmann::json& v, LoadCo
     loadFloats<4>(&out.x, v, ctx, 3);
 }
 
+void FieldCodec<glm::vec3>::load(glm::vec3& out, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_string()) {
+        glm::vec4 c;
+        FieldCodec<glm::vec4>::load(c, v, ctx);
+        out = glm::vec3(c);
+        return;
+    }
+    loadFloats<3>(&out.x, v, ctx);
+}
+
 void FieldCodec<glm::quat>::load(glm::quat& out, const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_array() && v.size() == 3) {
         glm::vec3 e;

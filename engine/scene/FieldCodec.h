@@ -130,9 +130,10 @@ struct FieldCodec<glm::vec2> {
     static void load(glm::vec2& out, const nlohmann::json& v, LoadContext& ctx) { loadFloats<2>(&out.x, v, ctx); }
     static nlohmann::json dump(const glm::vec2& p) { return {p.x, p.y}; }
 };
+// Positions and other 3-vectors; colours may also be written "#rrggbb".
 template <>
 struct FieldCodec<glm::vec3> {
-    static void load(glm::vec3& out, const nlohmann::json& v, LoadContext& ctx) { loadFloats<3>(&out.x, v, ctx); }
+    static void load(glm::vec3& out, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json dump(const glm::vec3& p) { return {p.x, p.y, p.z}; }
 };
 // Colours and other 4-vectors; three numbers leave the fourth (alpha) at 1. "#rrggbb" or "#rrggbbaa" too.

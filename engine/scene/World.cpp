@@ -269,6 +269,7 @@ void World::frame(double frameSeconds) {
 
     // 8. render
     for (WorldSystem* s : systems_) s->render(*this);
+    for (WorldSystem* s : systems_) s->renderEnd(*this);
 
     // 9. end of frame
     sequences_.runEndOfFrame(time_);

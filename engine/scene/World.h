@@ -42,6 +42,7 @@ public:
     virtual void afterInput(World&) {}     // input phase, after events were applied
     virtual void afterUpdate(World&) {}    // after the late step (audio fades, particles)
     virtual void render(World&) {}         // render phase
+    virtual void renderEnd(World&) {}      // render phase, after every system's render (ends the frame)
     virtual void endOfFrame(World&) {}     // after end-of-frame waiters
     virtual void sceneUnloaded(World&) {}  // the old scene's objects are gone
 };

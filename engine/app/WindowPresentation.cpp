@@ -1,0 +1,159 @@
+#include "engine/app/WindowPresentation.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Window.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+namespace {
+
+Key keyFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return Key::Num0;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_RETURN: return Key::Return;
+        case SDL_SCANCODE_ESCAPE: return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+        default: return Key::None;
+    }
+}
+
+}  // namespace
+
+WindowPresentation::WindowPresentation() = default;
+WindowPresentation::~WindowPresentation() { close(); }
+
+bool WindowPresentation::open(World& world, const RunOptions& options, std::string& error) {
+    WindowConfig config;
+    config.title = "Traffic Racer";
+    config.fullscreen = options.fullscreen;
+    config.targetFrameRate = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 60;
+    window_ = Window::open(config, &error);
+    if (!window_) return false;
+    renderer_ = GlRenderer::create(*window_, {}, &error);
+    if (!renderer_) {
+        window_.reset();
+        return false;
+    }
+    Device::applyNeverSleep();  // SDL video is up now
+    graphics_ = std::make_unique<GraphicsSystem>(*renderer_);
+    world.addSystem(graphics_.get());
+    world_ = &world;
+    updateScreen(world);
+    logInfo("window open: {}", renderer_->driverInfo());
+    return true;
+}
+
+void WindowPresentation::updateScreen(World& world) {
+    glm::ivec2 size = window_->drawableSize();
+    float dpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window_->sdlWindow());
+    float ddpi = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) dpi = ddpi;
+    world.input().setScreen(size.x, size.y, dpi);
+}
+
+bool WindowPresentation::pumpEvents(World& world) {
+    if (Device::targetFrameRate() > 0 && Device::targetFrameRate() != window_->targetFrameRate())
+        window_->setTargetFrameRate(Device::targetFrameRate());
+    Input& input = world.input();
+    const glm::ivec2 win = window_->windowSize();
+    const glm::ivec2 px = window_->drawableSize();
+    const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f, win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (window_->handleEvent(e)) continue;
+        InputEvent ev{};
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                    if (e.type == SDL_KEYDOWN) input.push({InputEvent::Type::Back});
+                    break;
+                }
+                ev.key = keyFromScancode(e.key.keysym.scancode);
+                if (ev.key == Key::None) break;
+                ev.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                input.push(ev);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                ev.type = mouseDown_ ? InputEvent::Type::TouchDown : InputEvent::Type::TouchUp;
+                ev.touchId = 0;
+                ev.position = glm::vec2(e.button.x, e.button.y) * toPixels;
+                input.push(ev);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                ev.type = InputEvent::Type::TouchMove;
+                ev.touchId = 0;
+                ev.position = glm::vec2(e.motion.x, e.motion.y) * toPixels;
+                input.push(ev);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                ev.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
+                          : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                                   : InputEvent::Type::TouchMove;
+                ev.touchId = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                ev.position = {e.tfinger.x * float(px.x), e.tfinger.y * float(px.y)};
+                input.push(ev);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.push({InputEvent::Type::AppPause});
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.push({InputEvent::Type::AppResume});
+                break;
+            default: break;
+        }
+    }
+    if (window_->resized()) updateScreen(world);
+    return true;
+}
+
+void WindowPresentation::present(World&) { window_->present(); }
+
+bool WindowPresentation::capture(const std::string& file, std::string& error) {
+    Image image;
+    if (!renderer_->readPixels(image)) {
+        error = "screen capture failed";
+        return false;
+    }
+    return writePng(file, image.view(), &error);
+}
+
+double WindowPresentation::now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowPresentation::close() {
+    if (world_ && graphics_) world_->removeSystem(graphics_.get());
+    graphics_.reset();
+    renderer_.reset();
+    window_.reset();
+    world_ = nullptr;
+}
+
+}  // namespace eng

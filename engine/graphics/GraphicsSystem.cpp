@@ -1,0 +1,121 @@
+#include "engine/graphics/GraphicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/graphics/BlobShadowRenderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleEmitter.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/StripRenderer.h"
+
+namespace eng {
+namespace {
+GraphicsSystem* gCurrent = nullptr;
+}
+
+GraphicsSystem* GraphicsSystem::current() { return gCurrent; }
+
+GraphicsSystem::GraphicsSystem(Renderer& renderer) : renderer_(renderer), meshes_(renderer), textures_(renderer) {
+    meshes_.addPrimitives();
+    gCurrent = this;
+    picks_.reserve(64);
+}
+
+GraphicsSystem::~GraphicsSystem() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+TextureHandle GraphicsSystem::texture(const TextureRef& ref) {
+    if (!ref.resolved) {
+        ref.resolved = true;
+        if (!ref.path.empty()) ref.handle = textures_.get(ref.path[0] == '@' ? std::string_view(ref.path).substr(1) : ref.path);
+    }
+    return ref.handle;
+}
+
+void GraphicsSystem::afterUpdate(World& world) {
+    const float dt = world.time().deltaTime;
+    for (ParticleEmitter* e : emitters_)
+        if (e->isActiveAndEnabled()) e->simulate(dt);
+}
+
+void GraphicsSystem::render(World&) {
+    // Scene look: the first render settings that are on.
+    frame_ = FrameParams{};
+    for (RenderSettings* s : settings_) {
+        if (!s->isActiveAndEnabled()) continue;
+        frame_.skyColor = s->skyColor;
+        frame_.ambientColor = s->ambientColor;
+        frame_.fog = s->fog;
+        frame_.fogColor = s->fogColor;
+        frame_.fogStart = s->fogStart;
+        frame_.fogEnd = s->fogEnd;
+        break;
+    }
+    // The camera tagged "MainCamera" when there is one, else the first that is on.
+    Camera* cam = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!cam || (c->gameObject().compareTag("MainCamera") && !cam->gameObject().compareTag("MainCamera"))) cam = c;
+    }
+    if (cam) frame_.camera = cam->params();
+    // The sun, then the point and spot lights nearest the camera.
+    bool sunSet = false;
+    picks_.clear();
+    for (Light* l : lights_) {
+        if (!l->isActiveAndEnabled()) continue;
+        if (l->kind == LightKind::Directional) {
+            if (!sunSet) {
+                frame_.sun.direction = l->transform().forward();
+                frame_.sun.color = l->color;
+                frame_.sun.intensity = l->intensity;
+                sunSet = true;
+            }
+            continue;
+        }
+        glm::vec3 d = l->transform().position() - frame_.camera.position;
+        picks_.push_back({glm::dot(d, d), l});
+    }
+    if (!sunSet) frame_.sun.intensity = 0;
+    const size_t n = std::min<size_t>(picks_.size(), kMaxLights);
+    std::partial_sort(picks_.begin(), picks_.begin() + static_cast<long>(n), picks_.end(),
+                      [](const LightPick& a, const LightPick& b) { return a.distance2 < b.distance2; });
+    for (size_t i = 0; i < n; ++i) {
+        const Light* l = picks_[i].light;
+        PointLight p;
+        p.type = l->kind == LightKind::Spot ? LightType::Spot : LightType::Point;
+        p.position = l->transform().position();
+        p.direction = l->transform().forward();
+        p.range = l->range;
+        p.spotAngle = l->spotAngle;
+        p.color = l->color;
+        p.intensity = l->intensity;
+        frame_.addLight(p);
+    }
+
+    renderer_.beginFrame(frame_);
+    for (MeshRenderer* m : meshRenderers_)
+        if (m->isActiveAndEnabled()) m->draw(*this);
+    for (ParticleEmitter* e : emitters_)
+        if (e->isActiveAndEnabled()) e->draw(*this);
+    for (StripRenderer* s : strips_)
+        if (s->isActiveAndEnabled()) s->draw(*this);
+    for (BlobShadowRenderer* b : shadows_) {
+        if (!b->isActiveAndEnabled()) continue;
+        BlobShadow shadow;
+        glm::vec3 p = b->transform().position();
+        shadow.center = {p.x, b->groundY, p.z};
+        glm::vec3 s = b->transform().lossyScale();
+        shadow.size = b->size * glm::vec2(s.x, s.z);
+        glm::vec3 f = b->transform().forward();
+        shadow.yaw = glm::degrees(std::atan2(f.x, f.z));
+        shadow.opacity = b->opacity;
+        renderer_.drawBlobShadow(shadow);
+    }
+}
+
+void GraphicsSystem::renderEnd(World&) { renderer_.endFrame(); }
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#include "engine/graphics/MeshRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace eng {
+
+ENG_COMPONENT(MeshRenderer) {
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("parts", &MeshRenderer::parts);
+    t.field("materials", &MeshRenderer::materials);
+}
+
+void MeshRenderer::awake() {
+    runtime_.clear();
+    textures_.clear();
+    if (materials.empty()) materials.push_back(MaterialDesc{"default"});
+    for (const MaterialDesc& d : materials) {
+        Material m;
+        m.name = d.name;
+        m.color = d.color;
+        m.textureOffset = d.textureOffset;
+        m.textureScale = d.textureScale;
+        m.emissive = d.emissive;
+        m.specular = d.specular;
+        m.shininess = d.shininess;
+        m.blend = d.blend;
+        m.unlit = d.unlit;
+        m.doubleSided = d.doubleSided;
+        m.fog = d.fog;
+        runtime_.push_back(m);
+        textures_.push_back(d.texture);
+    }
+    resolved_ = false;
+}
+
+void MeshRenderer::onEnable() {
+    if (auto* g = GraphicsSystem::current()) g->add(this);
+}
+void MeshRenderer::onDisable() {
+    if (auto* g = GraphicsSystem::current()) g->remove(this);
+}
+
+void MeshRenderer::setMainTexture(size_t i, const TextureRef& texture) {
+    if (i >= textures_.size()) return;
+    textures_[i] = texture;
+    textures_[i].resolved = false;
+    resolved_ = false;
+}
+
+void MeshRenderer::resolve(GraphicsSystem& graphics) {
+    resolved_ = true;
+    for (size_t i = 0; i < runtime_.size(); ++i) runtime_[i].mainTexture = graphics.texture(textures_[i]);
+    partRuntime_.clear();
+    auto addPart = [&](const std::string& meshName, const glm::mat4& local, int material) {
+        MeshHandle h = graphics.meshes().find(meshName);
+        if (!h) {
+            logWarning("\"{}\": no mesh \"{}\"; drawn as a box", gameObject().name(), meshName);
+            h = graphics.meshes().find("box");
+        }
+        int mat = material >= 0 && static_cast<size_t>(material) < runtime_.size() ? material : 0;
+        partRuntime_.push_back({h, local, mat});
+    };
+    if (parts.empty()) {
+        if (!mesh.empty()) addPart(mesh, glm::mat4(1.0f), 0);
+        return;
+    }
+    for (const MeshPart& p : parts) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
+        addPart(p.mesh, glm::scale(local, p.scale), p.material);
+    }
+}
+
+void MeshRenderer::draw(GraphicsSystem& graphics) {
+    if (!resolved_) resolve(graphics);
+    // Textures set at run time are resolved on their first frame.
+    for (size_t i = 0; i < runtime_.size(); ++i)
+        if (!textures_[i].resolved) runtime_[i].mainTexture = graphics.texture(textures_[i]);
+    const glm::mat4 world = transform().localToWorld();
+    for (const PartRuntime& p : partRuntime_) graphics.renderer().drawMesh(p.mesh, runtime_[p.material], world * p.local);
+}
+
+}  // namespace eng
