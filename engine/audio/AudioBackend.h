@@ -85,6 +85,9 @@ public:
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
 
+    // While the app is in the background: the device stops mixing and every source holds where it is.
+    virtual void setSuspended(bool suspended) { (void)suspended; }
+
     // Uploads a clip ahead of use so the first play does no work. Optional.
     virtual void prepare(const ClipPtr& clip) { (void)clip; }
 

@@ -126,6 +126,13 @@ unsigned OpenAlAudioBackend::bufferFor(const ClipPtr& clip) {
 
 void OpenAlAudioBackend::prepare(const ClipPtr& clip) { bufferFor(clip); }
 
+void OpenAlAudioBackend::setSuspended(bool suspended) {
+    if (loopback_ || !alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
+    using DeviceCall = void(ALC_APIENTRY*)(ALCdevice*);
+    const char* name = suspended ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    if (auto call = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, name))) call(device_);
+}
+
 void OpenAlAudioBackend::update(double) {
     makeCurrent();
     // Clips that ended on the device end in the state too; nothing else changes per frame.

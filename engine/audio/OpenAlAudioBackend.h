@@ -25,6 +25,7 @@ public:
 
     std::string_view name() const override { return "openal"; }
     void prepare(const ClipPtr& clip) override;
+    void setSuspended(bool suspended) override;
     void update(double dt) override;
 
     // Loopback devices only: mixes the next frames into out (interleaved stereo 16-bit).

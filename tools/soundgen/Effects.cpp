@@ -37,8 +37,8 @@ struct EngineVoice {
         Rng r(seed * 7919 + c);
         // Eight cylinders that never fire quite alike: the fixed imbalance gives the low growl.
         static constexpr double kCylinder[8] = {1.0, 0.82, 0.94, 0.77, 0.97, 0.85, 0.9, 0.8};
-        amp = kCylinder[cycle % 8] * (1.0 + 0.1 * r.gauss());
-        width = 0.42 - 0.2 * load + 0.03 * r.bip();
+        amp = kCylinder[cycle % 8] * (1.0 + 0.15 * r.gauss());
+        width = 0.3 - 0.17 * load + 0.03 * r.bip();
     }
 
     // One sample; hz is the firing frequency, load 0 (coasting) .. 1 (full throttle).
@@ -62,10 +62,10 @@ struct EngineVoice {
         const double pulse = phase < width ? amp * std::sin(kPi * phase / width) : 0.0;
         const double burst = noise[n % noise.size()] * amp * std::exp(-phase * 5.0) * (0.25 + 0.75 * load);
         double x = 0.9 * tone.lp(pulse, 1400 + 1600 * load, 0.9);
-        x += 0.7 * body1.bp(pulse, 330, 2.5);
+        x += 0.5 * body1.bp(pulse, 330, 1.8);
         x += 0.5 * body2.bp(pulse, 880, 3.5);
-        x += (0.15 + 0.25 * load) * body3.bp(pulse, 2100, 2.0);
-        x += 0.35 * noiseBand.bp(burst, 2600, 0.7);
+        x += (0.3 + 0.35 * load) * body3.bp(pulse, 2100, 2.0);
+        x += 0.6 * noiseBand.bp(burst, 2600, 0.7);
         const double drive = 1.6 + 1.8 * load;
         x = std::tanh(drive * x) / std::tanh(drive);
         return top.lp(dc.hp(x));
