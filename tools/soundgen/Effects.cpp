@@ -388,7 +388,8 @@ Buffer thunder(uint64_t seed, double seconds, bool close) {
     Buffer out(samplesFor(seconds));
     // The rumble: brown noise, rolling in several swells
     {
-        Svf lp1, lp2;
+        Svf lp1, lp2, mid;
+        SmoothNoise texture(seed + 5, 9);
         double brown = 0;
         struct Roll {
             double at, len, amp;
@@ -404,25 +405,28 @@ Buffer thunder(uint64_t seed, double seconds, bool close) {
             for (const Roll& roll : rolls) env += roll.amp * bump(t - roll.at, roll.len);
             env *= 1.0 - smoothstep(seconds * 0.5, seconds, t);
             const double cutoff = (close ? 260 : 150) * (0.6 + 0.4 * std::exp(-t / 2.0));
-            out[i] = static_cast<float>(lp2.lp(lp1.lp(brown, cutoff, 0.6), cutoff * 1.5, 0.6) * env * 4.0);
+            // The low body, and a rolling mid band that still carries on a phone's small speaker
+            const double body = lp2.lp(lp1.lp(brown, cutoff, 0.6), cutoff * 1.5, 0.6) * 4.0;
+            const double roll = mid.bp(r.bip(), close ? 520 : 380, 0.8) * (0.55 + 0.45 * texture.next());
+            out[i] = static_cast<float>((body + (close ? 0.16 : 0.1) * roll) * env);
         }
     }
     if (close) {  // the crack: a tearing burst of crackles before the roll
-        Buffer crack(samplesFor(0.6));
+        Buffer crack(samplesFor(1.2));
         Svf hp;
         double t0 = 0.0;
         for (int k = 0; k < 60; ++k) {
             t0 += r.range(0.001, 0.009);
             const size_t at = samplesFor(t0);
-            const double amp = r.range(0.3, 1.0) * std::exp(-t0 / 0.2);
+            const double amp = r.range(0.3, 1.0) * std::exp(-t0 / 0.35);
             for (size_t i = 0; i < samplesFor(0.01) && at + i < crack.size(); ++i)
                 crack[at + i] += static_cast<float>(amp * r.bip() * expDecay(static_cast<double>(i) / kRate, 0.002));
         }
         for (size_t i = 0; i < crack.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
-            crack[i] = static_cast<float>(hp.hp(crack[i] + 0.3 * r.bip() * expDecay(t, 0.12), 700));
+            crack[i] = static_cast<float>(hp.hp(crack[i] + 0.3 * r.bip() * expDecay(t, 0.2), 300));
         }
-        addAt(out, samplesFor(0.04), crack, 1.4);
+        addAt(out, samplesFor(0.04), crack, 0.5 * peakOf(out) / std::max(1e-9, peakOf(crack)));
     }
     const Buffer wet = reverb(out, 0.85, 0.6, 1.0);
     for (size_t i = 0; i < out.size(); ++i) out[i] += 0.5f * wet[i];
