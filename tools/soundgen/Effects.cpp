@@ -100,7 +100,7 @@ Buffer engineAccel() {
         {2.75, 5.4, 178, 262},   // second
         {5.55, 8.7, 186, 258},   // third
         {8.85, 12.6, 188, 236},  // fourth
-        {12.6, 15.0, 236, kEngineHz},  // easing to the cruising note
+        {12.6, 13.5, 236, kEngineHz},  // easing to the cruising note, then holding it
     };
     auto hzAt = [&](double t) {
         for (size_t g = 0; g < std::size(kGears); ++g) {
