@@ -1,0 +1,61 @@
+#pragma once
+// The OpenGL ES 3.0 renderer. Needs a Window whose context is current on this thread.
+//
+// Per frame it records what was submitted, then in endFrame: draws opaque meshes grouped by
+// (state, texture, mesh) as instanced draws; ground decals; blended meshes and particle batches back to
+// front; resolves the multisampled scene; draws the UI in depth order; and writes a requested capture.
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class Window;
+
+struct GlRendererOptions {
+    int msaaSamples = 4;  // multisampled scene target; 0 draws straight to the window (no anti-aliasing)
+};
+
+class GlRenderer final : public Renderer {
+public:
+    // Builds the shaders and buffers. Returns null (and sets *error) when the GL context cannot do it.
+    static std::unique_ptr<GlRenderer> create(Window& window, const GlRendererOptions& options = {},
+                                              std::string* error = nullptr);
+    ~GlRenderer() override;
+
+    TextureHandle createTexture(const ImageView& image, const TextureOptions& options = {}) override;
+    bool updateTexture(TextureHandle texture, const ImageView& image) override;
+    void destroyTexture(TextureHandle texture) override;
+    glm::ivec2 textureSize(TextureHandle texture) const override;
+    bool isTextureValid(TextureHandle texture) const override;
+    TextureHandle placeholderTexture() const override;
+    MeshHandle createMesh(const MeshData& mesh) override;
+    void destroyMesh(MeshHandle mesh) override;
+
+    void beginFrame(const FrameParams& params) override;
+    void drawMesh(MeshHandle mesh, const Material& material, const glm::mat4& world) override;
+    void drawParticles(const ParticleBatch& batch) override;
+    void drawStretchedQuad(const StretchedQuad& quad) override;
+    void drawBlobShadow(const BlobShadow& shadow) override;
+    void drawUiQuad(const UiQuad& quad) override;
+    void endFrame() override;
+
+    void requestCapture(const std::filesystem::path& file) override;
+    const FrameStats& lastFrameStats() const override;
+    glm::ivec2 drawableSize() const override;
+
+    // Reads the finished frame (after endFrame, before the window presents it), top row first.
+    bool readPixels(Image& out);
+    void setMsaaSamples(int samples);  // clamped to what the driver allows
+    int msaaSamples() const;
+    std::string driverInfo() const;    // GL version and renderer name
+
+    struct Impl;
+
+private:
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,226 @@
+#include "engine/render/GlShaders.h"
+
+namespace eng::glsl {
+
+// Matches FrameUniforms in GlRenderer.cpp (std140).
+const char* const kFrameBlock = R"(
+layout(std140) uniform Frame {
+    mat4 uViewProj;
+    mat4 uView;
+    mat4 uProj;
+    vec4 uCameraPos;
+    vec4 uFogColor;      // linear rgb
+    vec4 uFogParams;     // start, 1 / (end - start), enabled, unused
+    vec4 uAmbient;       // linear rgb
+    vec4 uSunDir;        // direction toward the sun (unit)
+    vec4 uSunColor;      // linear rgb * intensity
+    vec4 uLightPosRange[8];
+    vec4 uLightDirCos[8];      // spot direction (unit), cos of the outer half angle
+    vec4 uLightColorCos[8];    // linear rgb * intensity, cos of the inner half angle
+    ivec4 uLightCount;
+};
+float fogFactor(vec3 worldPos) {
+    float d = length(worldPos - uCameraPos.xyz);
+    return uFogParams.z * clamp((d - uFogParams.x) * uFogParams.y, 0.0, 1.0);
+}
+)";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;     // linear rgb, alpha
+layout(location = 8) in vec4 iEmissive;  // linear rgb, fog enabled
+layout(location = 9) in vec4 iUvTransform;  // scale xy, offset zw
+layout(location = 10) in vec4 iSurface;  // specular, shininess
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmissive;
+out vec2 vSurface;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Normals by the cofactor matrix: right under non-uniform scale, no inverse needed.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cof[0]);
+    vNormal = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    vWorldPos = world.xyz;
+    vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+    vColor = iColor;
+    vEmissive = iEmissive;
+    vSurface = iSurface.xy;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+uniform sampler2D uTexture;
+uniform int uUnlit;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmissive;
+in vec2 vSurface;
+out vec4 fragColor;
+void main() {
+    vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec3 albedo = tex.rgb * tex.rgb * vColor.rgb;
+    float alpha = tex.a * vColor.a;
+    vec3 color = albedo;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos.xyz - vWorldPos);
+        // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
+        vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
+        vec3 spec = vec3(0.0);
+        float shininess = vSurface.y;
+        float ndl = max(dot(n, uSunDir.xyz), 0.0);
+        diffuse += uSunColor.rgb * ndl;
+        vec3 h = normalize(uSunDir.xyz + v);
+        spec += uSunColor.rgb * pow(max(dot(n, h), 0.0), shininess) * ndl;
+        for (int i = 0; i < uLightCount.x; ++i) {
+            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+            float d2 = dot(toLight, toLight);
+            float r2 = uLightPosRange[i].w * uLightPosRange[i].w;
+            if (d2 >= r2) continue;
+            vec3 l = toLight * inversesqrt(max(d2, 1e-6));
+            float x = d2 / r2;
+            float falloff = (1.0 - x) * (1.0 - x) / (1.0 + 8.0 * x);
+            float spot = smoothstep(uLightDirCos[i].w, uLightColorCos[i].w, dot(-l, uLightDirCos[i].xyz));
+            vec3 radiance = uLightColorCos[i].rgb * (falloff * spot);
+            float nl = max(dot(n, l), 0.0);
+            diffuse += radiance * nl;
+            spec += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * nl;
+        }
+        color = albedo * diffuse + spec * vSurface.x;
+    }
+    color += vEmissive.rgb;
+    if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, fogFactor(vWorldPos));
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;     // -0.5 .. 0.5
+layout(location = 1) in vec4 iPosSize;    // world position, size
+layout(location = 2) in vec4 iColor;      // linear rgb, alpha
+layout(location = 3) in vec4 iStretch;    // world velocity * stretch
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vec3 center = (uView * vec4(iPosSize.xyz, 1.0)).xyz;
+    vec3 streak = mat3(uView) * iStretch.xyz;
+    float size = iPosSize.w;
+    vec3 offset;
+    float len2 = dot(streak, streak);
+    if (len2 > 1e-8) {
+        // A ribbon along the velocity, turned to face the camera; its length is the streak plus the size.
+        float len = sqrt(len2);
+        vec3 axis = streak / len;
+        vec3 side = cross(axis, normalize(center));
+        float sl = length(side);
+        side = sl > 1e-4 ? side / sl : vec3(1.0, 0.0, 0.0);
+        offset = side * (aCorner.x * size) + axis * (aCorner.y * (len + size));
+    } else {
+        offset = vec3(aCorner * size, 0.0);
+    }
+    vUv = aCorner + 0.5;
+    vColor = iColor;
+    vFog = fogFactor(iPosSize.xyz);
+    gl_Position = uProj * vec4(center + offset, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+uniform sampler2D uTexture;
+uniform int uAdditive;
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec3 color = tex.rgb * tex.rgb * vColor.rgb;
+    float alpha = tex.a * vColor.a;
+    if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
+    else color = mix(color, uFogColor.rgb, vFog);
+    fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+}
+)";
+
+const char* const kDecalVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;  // linear rgb, alpha
+layout(location = 3) in float aRadial;
+out vec2 vUv;
+out vec4 vColor;
+out float vRadial;
+out float vFog;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vRadial = aRadial;
+    vFog = fogFactor(aPosition);
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDecalFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in float vRadial;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (vRadial > 0.5) {
+        // Blob shadow: uv spans -1..1 across the ellipse; dark in the middle, soft to the rim.
+        float r2 = dot(vUv, vUv);
+        float a = clamp(1.0 - r2, 0.0, 1.0);
+        c.a *= a * a;
+    } else {
+        vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+        c *= vec4(tex.rgb * tex.rgb, tex.a);
+    }
+    c.a *= 1.0 - vFog;  // marks on the ground vanish into the fog with it
+    fragColor = vec4(sqrt(clamp(c.rgb, 0.0, 1.0)), c.a);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;  // UI units
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;                      // 2 / UI size
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition * uScale, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+}
+)";
+
+}  // namespace eng::glsl
