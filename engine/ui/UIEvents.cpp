@@ -1,0 +1,71 @@
+#include "engine/ui/UIEvents.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace eng {
+
+ENG_STRUCT(UIEventTarget) {
+    t.field("target", &UIEventTarget::target);
+    t.field("operation", &UIEventTarget::operation);
+}
+
+namespace ui {
+namespace {
+
+// By index, re-reading the list each time: a handler may add components to the object.
+template <class F>
+void deliver(GameObject& object, F&& f) {
+    const auto& list = object.components();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (c->isActiveAndEnabled()) f(*c);
+    }
+}
+
+}  // namespace
+
+void sendPress(GameObject& object, bool down) {
+    deliver(object, [down](Component& c) { c.onPress(down); });
+}
+
+void sendClick(GameObject& object) {
+    deliver(object, [](Component& c) { c.onClick(); });
+}
+
+void sendDrag(GameObject& object, GameObject* under) {
+    deliver(object, [under](Component& c) { c.onDrag(under); });
+}
+
+void sendValueChanged(GameObject& object) {
+    deliver(object, [](Component& c) { c.onValueChanged(); });
+}
+
+void invoke(const std::vector<UIEventTarget>& targets, GameObject& source, const char* what) {
+    for (const UIEventTarget& entry : targets) {
+        const bool unset = entry.target == Handle<GameObject>();  // unset, not a target since destroyed
+        GameObject* target = unset ? &source : entry.target.get();
+        if (!target) {
+            logWarning("{} of \"{}\": the target of \"{}\" no longer exists", what, source.name(), entry.operation);
+            continue;
+        }
+        bool called = false;
+        const auto& list = target->components();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i].get();
+            if (componentDestroyed(c)) continue;
+            if (const OperationInfo* op = c->typeInfo().findOperation(entry.operation)) {
+                op->call(*c);
+                called = true;
+            }
+        }
+        if (!called)
+            logError("{} of \"{}\": no component of \"{}\" has an operation \"{}\"", what, source.name(), target->name(),
+                     entry.operation);
+    }
+}
+
+}  // namespace ui
+}  // namespace eng

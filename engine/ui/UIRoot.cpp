@@ -1,0 +1,10 @@
+#include "engine/ui/UIRoot.h"
+
+namespace eng {
+
+ENG_COMPONENT(UIRoot) {
+    t.computed("size", &UIRoot::size);
+    t.computed("unitsPerPixel", &UIRoot::unitsPerPixel);
+}
+
+}  // namespace eng

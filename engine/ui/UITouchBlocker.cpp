@@ -1,0 +1,7 @@
+#include "engine/ui/UITouchBlocker.h"
+
+namespace eng {
+
+ENG_COMPONENT(UITouchBlocker) {}
+
+}  // namespace eng
