@@ -5,7 +5,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/ui/LocalizedText.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/UISystem.h"
 
 namespace eng {
@@ -24,15 +24,14 @@ TextAlign toTextAlign(UITextAlign a) {
 
 }  // namespace
 
-void UILabel::prepare() {
+void UILabel::prepare(const Localization& texts) {
     if (key.empty()) return;
-    // The table is read only when the key or the language changed, not every frame.
-    const uint64_t language = ui::languageStamp();
-    if (hasResolved_ && key == resolvedKey_ && language == resolvedLanguage_) return;
-    ui::localizedText(key, localized_);
+    // The table is read only when the key, the language or the tables changed, not every frame.
+    if (resolvedFrom_ == &texts && resolvedStamp_ == texts.stamp() && key == resolvedKey_) return;
+    localized_ = texts.text(key);
     resolvedKey_ = key;
-    resolvedLanguage_ = language;
-    hasResolved_ = true;
+    resolvedFrom_ = &texts;
+    resolvedStamp_ = texts.stamp();
 }
 
 void UILabel::draw(UIDrawContext& dc) {

@@ -33,15 +33,15 @@ public:
     int renderCount() const { return renderCount_; }  // how many times its texture was rendered
 
 protected:
-    void prepare() override;
+    void prepare(const Localization& texts) override;
     void draw(UIDrawContext& dc) override;
 
 private:
     friend class UISystem;
     std::string localized_;      // the text of `resolvedKey_`
     std::string resolvedKey_;
-    uint64_t resolvedLanguage_ = 0;  // the localization's language stamp when resolved
-    bool hasResolved_ = false;
+    const Localization* resolvedFrom_ = nullptr;  // null: not resolved yet
+    uint64_t resolvedStamp_ = 0;                  // its stamp then (the language and tables)
     int textSlot_ = -1;              // the system's text texture for this label
     glm::vec2 textSize_{0.0f};
     int renderCount_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRoot.h"
@@ -53,7 +54,7 @@ float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0
 
 }  // namespace
 
-UISystem::UISystem(World& world) : world_(world) {
+UISystem::UISystem(World& world) : world_(world), texts_(&Localization::shared()) {
     items_.reserve(256);
     touches_.reserve(10);
     world_.input().setTouchHandler([this](const Touch& t) { onTouch(t); });
@@ -238,7 +239,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
         n.alpha *= clamp01(w->alpha);
         w->layout_ = {n.hit, n.draw, n.alpha, n.clipped, n.clip, takesTouches || w->collider, pass_};
         w->tint_ = button && !tintTarget ? tint : glm::vec4(1.0f);
-        w->prepare();
+        w->prepare(*texts_);
         items_.push_back({w, w->depth, order_++});
     }
     if (tintTarget) tinted_.push_back({tintTarget, tint});

@@ -37,6 +37,7 @@
 
 namespace eng {
 
+class Localization;
 class Renderer;
 class TextureCache;
 class TextRenderer;
@@ -68,6 +69,8 @@ public:
     // graphics system's cache) and text from `text`; when not given, the system makes its own.
     void setRenderer(Renderer* renderer, TextureCache* textures = nullptr, TextRenderer* text = nullptr);
     Renderer* renderer() const { return renderer_; }
+    // Where labels with a `key` find their text (Localization::shared() unless told otherwise).
+    void setLocalization(const Localization& texts) { texts_ = &texts; }
 
     void render(World& world) override;
     void sceneUnloaded(World& world) override;
@@ -120,6 +123,7 @@ private:
     void releaseRenderResources();
 
     World& world_;
+    const Localization* texts_;
     std::vector<Item> items_;  // the last pass, in drawing order
     std::vector<Tinted> tinted_;
     uint64_t pass_ = 0;

@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class Localization;
 class UISystem;
 struct UIDrawContext;
 
@@ -91,7 +92,7 @@ protected:
     // Called once per pass on visible widgets, in drawing order, when a renderer is attached.
     virtual void draw(UIDrawContext& /*dc*/) {}
     // Called during the walk, headless too (labels resolve their text here).
-    virtual void prepare() {}
+    virtual void prepare(const Localization& /*texts*/) {}
     // The quad's colour: colour times tint, alpha times the effective alpha.
     glm::vec4 drawColor() const;
 
