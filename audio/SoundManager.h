@@ -2,10 +2,12 @@
 // Plays every sound of the game: menu and race music, the player car's engine and horn, one-shot
 // effects, the traffic ambulance's siren and the rain loop. One object named "SoundManager" per scene
 // that makes sound; other components find it once and call these operations.
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Sequence.h"
 
 class SoundManager : public eng::Component {
 public:
@@ -28,11 +30,11 @@ public:
     eng::Handle<eng::AudioSource> audioBlowOff;
     eng::Handle<eng::AudioSource> audioThunder;
     eng::Handle<eng::AudioSource> audioRain;  // optional
-    float baseEngineVolume = 1;
+    float baseEngineVolume = 1;  // the car's engine volume, from setCarEngineVolume
     std::vector<eng::ClipRef> blowOffSounds, backfireSounds, skidSounds, crashSounds, hitSounds, trafficPassSounds,
         thunderSounds;
 
-    // Fixed factors of each source's volume.
+    // Fixed factors of each source's volume (set here, not by scene data).
     float ENGINE_VOLUME_KATYASISI = 0.85f;
     float MUSIC_VOLUME_KATSAYISI = 1.0f;
     float MENU_MUSIC_VOLUME_KATSAYISI = 0.75f;
@@ -40,10 +42,13 @@ public:
     float SIREN_VOLUME_KATSAYISI = 1.28f;
     float THUNDER_VOLUME_KATSAYISI = 1.25f;
 
+    // Effect and music volumes, 0..1, each source scaled by its own factor.
     void setSoundVolume(float volume);
     void setMusicVolume(float volume);
     void startMenuMusic();
     void startInGameMusic();
+    // Frame-by-frame fades at one volume unit per fadeTime seconds of game time; start them with
+    // startSequence on any component. fadeoutAndDestroy ends by destroying the source's object.
     eng::Sequence fadein(float fadeToVolume, float fadeTime, eng::Handle<eng::AudioSource> aud);
     eng::Sequence fadeoutAndDestroy(float fadeTime, eng::Handle<eng::AudioSource> aud);
 
@@ -64,10 +69,12 @@ public:
     void setCarEngineSound(const eng::ClipPtr& engineSound, bool isAI);
     void setCarEngineVolume(float vol, bool isAI);
     void playCarEngineLow();
+    // The start sound: the acceleration clip for 13.5 s, then the engine loop fading in.
     eng::Sequence playCarEngine(bool isAI);
     void increaseCarEnginePitch();
     void setAudioAmbulanceSiren(eng::AudioSource* sirenAudioSource);
 
+    // Tweened fades (seconds); the race music's run on real time, the rest on game time.
     void fadeOutAllSounds(float time);
     void fadeOutCarSounds(float time);
     void fadeOutAll(float time);
@@ -96,4 +103,20 @@ public:
     void resumeMusic();
 
     void awake() override;
+
+    // The no-argument form of pauseMotor that a finished fade-out calls by name ("pauseMotor").
+    void pauseMotorDone();
+
+private:
+    enum Required : uint8_t { HORN, ENGINE, ACCEL, CRASH, HITS, SKID, TRAFFIC_PASS, BACKFIRE, BLOW_OFF, THUNDER };
+    eng::AudioSource* current();  // the engine source now in use (Globals.accelerating)
+    eng::AudioSource* required(const eng::Handle<eng::AudioSource>& source, Required which);
+    // A clip drawn uniformly from the first `choices` of the list (0: always the first, no draw).
+    void playOneShotFrom(const eng::Handle<eng::AudioSource>& source, Required which,
+                         const std::vector<eng::ClipRef>& clips, int choices);
+    void warnOnce(uint32_t bit, const char* what, const char* name);
+    void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete, bool realTime = false);
+    void startUp();
+
+    uint32_t warned_ = 0;  // missing sources and clip lists already reported, one bit each
 };
