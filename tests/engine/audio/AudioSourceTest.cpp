@@ -179,3 +179,38 @@ TEST(AudioSourceLifetime, OutlivingItsAudioSystemIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InstallAudio, AddsTheSystemKeepsTheProgramsPauseHandlerAndShutsDown) {
+    {
+        World world;
+        int flushes = 0;
+        world.onApplicationPause = [&](bool paused) { flushes += paused; };
+        installAudio(world, true);
+        AudioSystem* audio = AudioSystem::current();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->backend().name(), "null");
+
+        AudioSource* s = world.createObject("Music").addComponent<AudioSource>();
+        audiotest::TempDir dir("install");
+        audiotest::writeFile(dir.path / "beep.wav", audiotest::sineWav(0.2));
+        std::string error;
+        s->setClip(loadClipFile(dir.path / "beep.wav", "beep", error));
+        s->play();
+        EXPECT_TRUE(audio->backend().isValid(s->sourceId())) << "made on the installed system";
+        for (int i = 0; i < 15; ++i) world.frame(kDt);  // 0.25 s: the system moved the backend's clock
+        EXPECT_FALSE(s->isPlaying());
+
+        world.applicationPause(true);
+        world.applicationPause(false);
+        EXPECT_EQ(flushes, 1);
+
+        installAudio(world, true);  // a second call replaces the first system
+        EXPECT_NE(AudioSystem::current(), nullptr);
+    }
+    shutdownAudio();
+    EXPECT_EQ(AudioSystem::current(), nullptr);
+}
+
+}  // namespace
