@@ -8,7 +8,9 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Tracer.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
+#include "engine/ui/UISystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/platform/Device.h"
@@ -90,6 +92,12 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
             return fail(error);
         }
     }
+    // The UI draws after the scene, so it joins the frame after the graphics system.
+    auto ui = std::make_unique<UISystem>(*world);
+    // Headless runs lay the widgets out and deliver their events but draw nothing.
+    if (GraphicsSystem* graphics = GraphicsSystem::current(); graphics && !options.headless)
+        ui->setRenderer(&graphics->renderer(), &graphics->textures());
+    installAudio(*world, options.headless);
     if (setup.setUpAudio) setup.setUpAudio(*world, options.headless);
 
     int code = 0;
@@ -157,8 +165,11 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }
+    // The UI goes first: its label textures belong to the renderer the presentation owns.
+    ui.reset();
     if (presentation) presentation->close();
     world.reset();
+    shutdownAudio();
     headlessGraphics.reset();
     nullRenderer.reset();
     prefs.flush();
