@@ -31,14 +31,18 @@ constexpr float PITCH_STEP_CHANGE = 1.1f;
 // Steps of 0.025 from 1 land on 1.1 only within float rounding; this keeps the fourth step the last big one.
 constexpr float PITCH_EPSILON = 1e-4f;
 
-const char* const REQUIRED_NAMES[] = {"audioCarHorn", "audioCarEngine", "audioCarAccel", "audioCrash",
+const char* const REQUIRED_NAMES[] = {"audioCarHorn", "audioCarEngine", "audioCarAccel",    "audioCrash",
                                       "audioHits",    "audioSkid",      "audioTrafficPass", "audioBackFire",
                                       "audioBlowOff", "audioThunder"};
 
-bool isMenuScene(const std::string& name) { return name == "menu" || name == "carselect_new" || name == "gamemode"; }
+bool isMenuScene(const std::string& name) {
+    return name == "menu" || name == "carselect_new" || name == "gamemode";
+}
 
 // Saved volumes are meant to be 0..1; anything else (a hand-edited or damaged save) is brought into range.
-float savedVolume(float v) { return v >= 0 ? std::min(v, 1.0f) : 0.0f; }
+float savedVolume(float v) {
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f;
+}
 
 eng::ClipPtr clipAt(const std::string& path) {
     std::string error;
@@ -51,7 +55,9 @@ eng::ClipPtr clipAt(const std::string& path) {
 
 // Start-up ---------------------------------------------------------------------------------------------
 
-void SoundManager::awake() { startUp(); }
+void SoundManager::awake() {
+    startUp();
+}
 
 void SoundManager::startUp() {
     if (!SaveGameManager::getPlayedOnce()) {
@@ -108,7 +114,8 @@ void SoundManager::setSoundVolume(float volume) {
 
 void SoundManager::setMusicVolume(float volume) {
     musicVolume = volume;
-    if (eng::AudioSource* s = audioSourceMainMenuMusic.get()) s->setVolume(volume * MENU_MUSIC_VOLUME_KATSAYISI);
+    if (eng::AudioSource* s = audioSourceMainMenuMusic.get())
+        s->setVolume(volume * MENU_MUSIC_VOLUME_KATSAYISI);
     if (eng::AudioSource* s = audioSourceInGameMusic.get()) s->setVolume(volume * MUSIC_VOLUME_KATSAYISI);
 }
 
@@ -185,8 +192,8 @@ void SoundManager::resumeMusic() {
 void SoundManager::warnOnce(uint32_t bit, const char* what, const char* name) {
     if (warned_ & bit) return;
     warned_ |= bit;
-    eng::logError("SoundManager on \"{}\": {} {} in the scene data; those sounds are skipped", gameObject().name(),
-                  what, name);
+    eng::logError("SoundManager on \"{}\": {} {} in the scene data; those sounds are skipped",
+                  gameObject().name(), what, name);
 }
 
 eng::AudioSource* SoundManager::required(const eng::Handle<eng::AudioSource>& source, Required which) {
@@ -208,18 +215,27 @@ void SoundManager::playOneShotFrom(const eng::Handle<eng::AudioSource>& source, 
     if (clip) s->playOneShot(clip.clip);
 }
 
-void SoundManager::playCrashAudio(float /*speedDiff*/) { playOneShotFrom(audioCrash, CRASH, crashSounds, 0); }
-void SoundManager::playRandomHit() { playOneShotFrom(audioHits, HITS, hitSounds, static_cast<int>(hitSounds.size())); }
+void SoundManager::playCrashAudio(float /*speedDiff*/) {
+    playOneShotFrom(audioCrash, CRASH, crashSounds, 0);
+}
+void SoundManager::playRandomHit() {
+    playOneShotFrom(audioHits, HITS, hitSounds, static_cast<int>(hitSounds.size()));
+}
 void SoundManager::playBlowOff() {
     playOneShotFrom(audioBlowOff, BLOW_OFF, blowOffSounds, static_cast<int>(blowOffSounds.size()));
 }
 void SoundManager::playBackFire() {
     playOneShotFrom(audioBackFire, BACKFIRE, backfireSounds, static_cast<int>(backfireSounds.size()));
 }
-void SoundManager::playSkidAudio() { playOneShotFrom(audioSkid, SKID, skidSounds, static_cast<int>(skidSounds.size())); }
-void SoundManager::playLaunchSkidAudio() { playOneShotFrom(audioSkid, SKID, skidSounds, 2); }
+void SoundManager::playSkidAudio() {
+    playOneShotFrom(audioSkid, SKID, skidSounds, static_cast<int>(skidSounds.size()));
+}
+void SoundManager::playLaunchSkidAudio() {
+    playOneShotFrom(audioSkid, SKID, skidSounds, 2);
+}
 void SoundManager::playTrafficPass() {
-    playOneShotFrom(audioTrafficPass, TRAFFIC_PASS, trafficPassSounds, static_cast<int>(trafficPassSounds.size()));
+    playOneShotFrom(audioTrafficPass, TRAFFIC_PASS, trafficPassSounds,
+                    static_cast<int>(trafficPassSounds.size()));
 }
 void SoundManager::playRandomThunder() {
     playOneShotFrom(audioThunder, THUNDER, thunderSounds, static_cast<int>(thunderSounds.size()));
@@ -252,7 +268,8 @@ void SoundManager::fadeOutHorn(float time) {
 }
 
 void SoundManager::fadeInCarHorn(float time) {
-    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, soundVolume * HORN_VOLUME_KATYASISI, time, nullptr);
+    if (eng::AudioSource* s = required(audioCarHorn, HORN))
+        tweenVolume(*s, soundVolume * HORN_VOLUME_KATYASISI, time, nullptr);
 }
 
 // Engine -----------------------------------------------------------------------------------------------
@@ -296,7 +313,8 @@ eng::Sequence SoundManager::playCarEngine(bool /*isAI*/) {
     Globals::accelerating = false;
     if (eng::AudioSource* engine = required(audioCarEngine, ENGINE)) {
         engine->play();
-        tweenVolume(*engine, soundVolume * baseEngineVolume * ENGINE_VOLUME_KATYASISI, ENGINE_FADE_IN_SECONDS, nullptr);
+        tweenVolume(*engine, soundVolume * baseEngineVolume * ENGINE_VOLUME_KATYASISI, ENGINE_FADE_IN_SECONDS,
+                    nullptr);
     }
 }
 
@@ -322,7 +340,9 @@ void SoundManager::pauseMotor(bool /*isAI*/) {
     if (eng::AudioSource* s = current()) s->pause();
 }
 
-void SoundManager::pauseMotorDone() { pauseMotor(false); }
+void SoundManager::pauseMotorDone() {
+    pauseMotor(false);
+}
 
 void SoundManager::resumeMotor(bool /*isAI*/) {
     if (eng::AudioSource* s = current()) s->play();
@@ -427,7 +447,8 @@ void SoundManager::stopAllSounds() {
     stopRain();
 }
 
-void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete, bool realTime) {
+void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+                               bool realTime) {
     const eng::Handle<eng::AudioSource> target(&source);
     eng::Tween& t = world().tweens().value(source.getVolume(), to, time, [target](float v) {
         if (eng::AudioSource* s = target.get()) s->setVolume(v);

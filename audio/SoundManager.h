@@ -30,9 +30,9 @@ public:
     eng::Handle<eng::AudioSource> audioBlowOff;
     eng::Handle<eng::AudioSource> audioThunder;
     eng::Handle<eng::AudioSource> audioRain;  // optional
-    float baseEngineVolume = 1;  // the car's engine volume, from setCarEngineVolume
-    std::vector<eng::ClipRef> blowOffSounds, backfireSounds, skidSounds, crashSounds, hitSounds, trafficPassSounds,
-        thunderSounds;
+    float baseEngineVolume = 1;               // the car's engine volume, from setCarEngineVolume
+    std::vector<eng::ClipRef> blowOffSounds, backfireSounds, skidSounds, crashSounds, hitSounds,
+        trafficPassSounds, thunderSounds;
 
     // Fixed factors of each source's volume (set here, not by scene data).
     float ENGINE_VOLUME_KATYASISI = 0.85f;
@@ -108,14 +108,26 @@ public:
     void pauseMotorDone();
 
 private:
-    enum Required : uint8_t { HORN, ENGINE, ACCEL, CRASH, HITS, SKID, TRAFFIC_PASS, BACKFIRE, BLOW_OFF, THUNDER };
+    enum Required : uint8_t {
+        HORN,
+        ENGINE,
+        ACCEL,
+        CRASH,
+        HITS,
+        SKID,
+        TRAFFIC_PASS,
+        BACKFIRE,
+        BLOW_OFF,
+        THUNDER
+    };
     eng::AudioSource* current();  // the engine source now in use (Globals.accelerating)
     eng::AudioSource* required(const eng::Handle<eng::AudioSource>& source, Required which);
     // A clip drawn uniformly from the first `choices` of the list (0: always the first, no draw).
     void playOneShotFrom(const eng::Handle<eng::AudioSource>& source, Required which,
                          const std::vector<eng::ClipRef>& clips, int choices);
     void warnOnce(uint32_t bit, const char* what, const char* name);
-    void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete, bool realTime = false);
+    void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+                     bool realTime = false);
     void startUp();
 
     uint32_t warned_ = 0;  // missing sources and clip lists already reported, one bit each

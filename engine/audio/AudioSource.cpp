@@ -21,7 +21,9 @@ void FieldCodec<ClipRef>::load(ClipRef& out, const nlohmann::json& v, LoadContex
     out.clip = std::move(clip);
 }
 
-AudioSource::~AudioSource() { release(); }
+AudioSource::~AudioSource() {
+    release();
+}
 
 AudioBackend* AudioSource::liveBackend() const {
     if (released_ || !id_) return nullptr;
@@ -119,7 +121,9 @@ ClipPtr AudioSource::lastOneShot() const {
     return b ? b->lastOneShot(id_) : nullptr;
 }
 
-void AudioSource::awake() { source(); }
+void AudioSource::awake() {
+    source();
+}
 
 void AudioSource::onEnable() {
     AudioBackend* b = source();
@@ -132,7 +136,9 @@ void AudioSource::onDisable() {
     if (AudioBackend* b = liveBackend()) b->setEnabled(id_, false);
 }
 
-void AudioSource::onDestroy() { release(); }
+void AudioSource::onDestroy() {
+    release();
+}
 
 ENG_COMPONENT(AudioSource) {
     t.field("clip", &AudioSource::clip);

@@ -22,7 +22,9 @@ struct ClipRef {
 template <>
 struct FieldCodec<ClipRef> {
     static void load(ClipRef& out, const nlohmann::json& v, LoadContext& ctx);
-    static nlohmann::json dump(const ClipRef& c) { return c.path.empty() ? nlohmann::json() : nlohmann::json(c.path); }
+    static nlohmann::json dump(const ClipRef& c) {
+        return c.path.empty() ? nlohmann::json() : nlohmann::json(c.path);
+    }
 };
 
 class AudioSource : public Component {
@@ -37,7 +39,7 @@ public:
 
     ~AudioSource() override;
 
-    void play();   // resumes if paused, restarts if playing; ignored while disabled or without a clip
+    void play();  // resumes if paused, restarts if playing; ignored while disabled or without a clip
     void pause();
     void stop();
     void playOneShot(const ClipPtr& clip, float volumeScale = 1.0f);

@@ -39,15 +39,25 @@ AudioSystem::~AudioSystem() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-void AudioSystem::afterUpdate(World& world) { backend_->update(world.time().unscaledDeltaTime); }
+void AudioSystem::afterUpdate(World& world) {
+    backend_->update(world.time().unscaledDeltaTime);
+}
 
-AudioSystem* AudioSystem::current() { return gCurrent; }
+AudioSystem* AudioSystem::current() {
+    return gCurrent;
+}
 
-AudioBackend& AudioSystem::activeBackend() { return gCurrent ? gCurrent->backend() : fallback().backend; }
+AudioBackend& AudioSystem::activeBackend() {
+    return gCurrent ? gCurrent->backend() : fallback().backend;
+}
 
-ClipLibrary& AudioSystem::activeClips() { return gCurrent ? gCurrent->clips() : fallback().clips; }
+ClipLibrary& AudioSystem::activeClips() {
+    return gCurrent ? gCurrent->clips() : fallback().clips;
+}
 
-uint64_t AudioSystem::activeSerial() { return gCurrent ? gCurrent->serial_ : fallback().serial; }
+uint64_t AudioSystem::activeSerial() {
+    return gCurrent ? gCurrent->serial_ : fallback().serial;
+}
 
 AudioBackend* AudioSystem::backendWithSerial(uint64_t serial) {
     if (serial == 0) return nullptr;
@@ -72,6 +82,8 @@ void installAudio(World& world, bool headless) {
     };
 }
 
-void shutdownAudio() { installed().reset(); }
+void shutdownAudio() {
+    installed().reset();
+}
 
 }  // namespace eng

@@ -369,11 +369,20 @@ TEST_F(SoundManagerTest, OneShotsDrawFromTheirClipLists) {
         std::set<std::string> clips;
     };
     const Row rows[] = {
-        {"hit", &SoundManager::playRandomHit, sm.audioHits.get(), {"sounds/hit1", "sounds/hit2", "sounds/hit3"}},
+        {"hit",
+         &SoundManager::playRandomHit,
+         sm.audioHits.get(),
+         {"sounds/hit1", "sounds/hit2", "sounds/hit3"}},
         {"skid", &SoundManager::playSkidAudio, sm.audioSkid.get(), {"sounds/skid1", "sounds/skid2"}},
-        {"launch skid", &SoundManager::playLaunchSkidAudio, sm.audioSkid.get(), {"sounds/skid1", "sounds/skid2"}},
+        {"launch skid",
+         &SoundManager::playLaunchSkidAudio,
+         sm.audioSkid.get(),
+         {"sounds/skid1", "sounds/skid2"}},
         {"pass", &SoundManager::playTrafficPass, sm.audioTrafficPass.get(), {"sounds/pass1", "sounds/pass2"}},
-        {"thunder", &SoundManager::playRandomThunder, sm.audioThunder.get(), {"sounds/thunder1", "sounds/thunder2"}},
+        {"thunder",
+         &SoundManager::playRandomThunder,
+         sm.audioThunder.get(),
+         {"sounds/thunder1", "sounds/thunder2"}},
         {"blow-off", &SoundManager::playBlowOff, sm.audioBlowOff.get(), {"sounds/blowoff"}},
         {"backfire", &SoundManager::playBackFire, sm.audioBackFire.get(), {"sounds/backfire"}},
     };

@@ -27,7 +27,9 @@ public:
         target->play();
     }
 };
-ENG_COMPONENT(AudioSourceTestSetter) { t.field("target", &AudioSourceTestSetter::target); }
+ENG_COMPONENT(AudioSourceTestSetter) {
+    t.field("target", &AudioSourceTestSetter::target);
+}
 
 class AudioSourceTest : public testing::Test {
 protected:
@@ -49,8 +51,8 @@ protected:
 
     audiotest::TempDir clips_{"source"};
     testing_support::TempAssets assets_;
-    AudioSystem audio_{std::make_unique<NullAudioBackend>(), std::make_unique<ClipLibrary>(
-                                                                 std::vector<std::filesystem::path>{clips_.path})};
+    AudioSystem audio_{std::make_unique<NullAudioBackend>(),
+                       std::make_unique<ClipLibrary>(std::vector<std::filesystem::path>{clips_.path})};
     World world_;  // after the audio system: its sources go first
 };
 
@@ -69,7 +71,9 @@ TEST_F(AudioSourceTest, SceneDataSetsClipAndSettingsAndTheTraceReadsThem) {
     EXPECT_TRUE(b.loop(s.sourceId()));
 
     const TypeInfo& type = TypeRegistry::instance().infoFor<AudioSource>();
-    auto dump = [&](const char* name) { return type.findField(name)->dump(static_cast<const Component*>(&s)); };
+    auto dump = [&](const char* name) {
+        return type.findField(name)->dump(static_cast<const Component*>(&s));
+    };
     s.setVolume(1.7f);  // clamped, and the traced field follows the backend
     EXPECT_EQ(dump("volume"), 1.0f);
     EXPECT_EQ(dump("pitch"), 1.5f);
@@ -90,7 +94,8 @@ TEST_F(AudioSourceTest, MissingOrMalformedClipIsALoadErrorNamingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         assets_.write("scenes/bad", std::string(R"({"objects": [{"name": "Horn", "components": [
-            {"type": "AudioSource", "clip": )") + c.value + "}]}]}");
+            {"type": "AudioSource", "clip": )") +
+                                        c.value + "}]}]}");
         try {
             world_.loadSceneNow("bad");
             ADD_FAILURE() << "the scene loaded";
