@@ -43,7 +43,9 @@ void ensureTablesLoaded() {
 
 }  // namespace
 
-void LocalizeAtlas::awake() { chooseLanguage(); }
+void LocalizeAtlas::awake() {
+    chooseLanguage();
+}
 
 void LocalizeAtlas::chooseLanguage() {
     ensureTablesLoaded();
@@ -66,7 +68,8 @@ std::string LocalizeAtlas::languageForLocale(std::string_view locale) {
     return std::string(eng::Localization::kFallbackLanguage);
 }
 
-std::string LocalizeAtlas::fillPlaceholders(std::string_view text, std::initializer_list<std::string_view> args) {
+std::string LocalizeAtlas::fillPlaceholders(std::string_view text,
+                                            std::initializer_list<std::string_view> args) {
     std::string out(text);
     int number = 1;
     for (std::string_view arg : args) {
@@ -83,11 +86,21 @@ std::string LocalizeAtlas::getLabel(std::string_view key, std::initializer_list<
     return args.size() == 0 ? text : fillPlaceholders(text, args);
 }
 
-std::string LocalizeAtlas::getLoadingLabel() { return getLabel("label_loading"); }
-std::string LocalizeAtlas::getGoLabel() { return getLabel("label_go"); }
-std::string LocalizeAtlas::getRewardLabel(int reward) { return getLabel("label_reward", {std::to_string(reward)}); }
-std::string LocalizeAtlas::getVungleNoRewardLabel() { return getLabel("label_vungle_no_reward"); }
-std::string LocalizeAtlas::getWaitingLabel() { return getLabel("label_waiting"); }
+std::string LocalizeAtlas::getLoadingLabel() {
+    return getLabel("label_loading");
+}
+std::string LocalizeAtlas::getGoLabel() {
+    return getLabel("label_go");
+}
+std::string LocalizeAtlas::getRewardLabel(int reward) {
+    return getLabel("label_reward", {std::to_string(reward)});
+}
+std::string LocalizeAtlas::getVungleNoRewardLabel() {
+    return getLabel("label_vungle_no_reward");
+}
+std::string LocalizeAtlas::getWaitingLabel() {
+    return getLabel("label_waiting");
+}
 
 std::string LocalizeAtlas::getMailSubjectLabel() {
     if (eng::Localization::shared().language() == "Turkish") return getLabel("label_mail_subject");

@@ -24,11 +24,11 @@ public:
     // The text of any label key in the current language, placeholders filled.
     static std::string getLabel(std::string_view key, std::initializer_list<std::string_view> args = {});
 
-    static std::string getLoadingLabel();         // "label_loading"
-    static std::string getGoLabel();              // "label_go"
+    static std::string getLoadingLabel();           // "label_loading"
+    static std::string getGoLabel();                // "label_go"
     static std::string getRewardLabel(int reward);  // "label_reward", %1 = reward
-    static std::string getVungleNoRewardLabel();  // "label_vungle_no_reward"
-    static std::string getWaitingLabel();         // "label_waiting"
+    static std::string getVungleNoRewardLabel();    // "label_vungle_no_reward"
+    static std::string getWaitingLabel();           // "label_waiting"
     // "label_mail_subject" in Turkish; the fixed English subject in every other language.
     static std::string getMailSubjectLabel();
 };

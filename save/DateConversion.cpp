@@ -23,9 +23,13 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Seconds east of UTC in the local zone at a UTC instant.
 int64_t offsetAtUtcSeconds(int64_t utcSeconds) {
@@ -47,7 +51,9 @@ int64_t offsetAtLocalSeconds(int64_t wallSeconds) {
     return wallSeconds - static_cast<int64_t>(instant);
 }
 
-int64_t secondsSinceEpoch(int64_t ticks) { return floorDiv(ticks - UNIX_EPOCH_TICKS, DateTime::TICKS_PER_SECOND); }
+int64_t secondsSinceEpoch(int64_t ticks) {
+    return floorDiv(ticks - UNIX_EPOCH_TICKS, DateTime::TICKS_PER_SECOND);
+}
 
 }  // namespace
 
@@ -65,9 +71,9 @@ std::optional<DateTime> DateTime::fromCivil(int year, int month, int day, int ho
 
 DateTime DateTime::nowLocal() {
     using namespace std::chrono;
-    int64_t utcTicks = UNIX_EPOCH_TICKS +
-                       duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(
-                           system_clock::now().time_since_epoch()).count();
+    int64_t utcTicks = UNIX_EPOCH_TICKS + duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(
+                                              system_clock::now().time_since_epoch())
+                                              .count();
     int64_t offset = offsetAtUtcSeconds(secondsSinceEpoch(utcTicks));
     return DateTime{utcTicks + offset * TICKS_PER_SECOND, DateKind::Local};
 }
@@ -107,7 +113,9 @@ std::optional<DateTime> dateFromBinary(int64_t binary) {
     return DateTime{ticks, (bits & KIND_UTC_BIT) ? DateKind::Utc : DateKind::Unspecified};
 }
 
-std::string dateToStoredText(const DateTime& date) { return std::to_string(dateToBinary(date)); }
+std::string dateToStoredText(const DateTime& date) {
+    return std::to_string(dateToBinary(date));
+}
 
 std::optional<DateTime> dateFromStoredText(std::string_view text) {
     if (text.empty()) return std::nullopt;

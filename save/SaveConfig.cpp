@@ -57,10 +57,12 @@ std::optional<SaveConfig> SaveConfig::load(const std::filesystem::path& file) {
     text << in.rdbuf();
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) return fail("is not valid JSON");
-    if (!doc.is_object() || !doc.contains("save") || !doc["save"].is_object()) return fail("has no \"save\" object");
+    if (!doc.is_object() || !doc.contains("save") || !doc["save"].is_object())
+        return fail("has no \"save\" object");
     const nlohmann::json& save = doc["save"];
 
-    auto textAt = [](const nlohmann::json& parent, const char* section, const char* name) -> std::optional<std::string> {
+    auto textAt = [](const nlohmann::json& parent, const char* section,
+                     const char* name) -> std::optional<std::string> {
         if (!parent.contains(section) || !parent[section].is_object()) return std::nullopt;
         const nlohmann::json& s = parent[section];
         if (!s.contains(name) || !s[name].is_string()) return std::nullopt;
@@ -83,10 +85,14 @@ std::optional<SaveConfig> SaveConfig::load(const std::filesystem::path& file) {
     c.alphabet = *alphabet;
 
     const std::pair<const char*, std::string*> ids[] = {
-        {"TIMES_PLAYED", &c.TIMES_PLAYED},     {"TOTAL_MONEY_NEW", &c.TOTAL_MONEY_NEW},
-        {"HAS_CAR_1", &c.HAS_CAR_1},           {"HAS_CAR_2", &c.HAS_CAR_2},
-        {"HAS_CAR_3", &c.HAS_CAR_3},           {"HAS_CAR_4", &c.HAS_CAR_4},
-        {"AGREEMENT", &c.AGREEMENT},           {"WILL_AUTH_GOOGLE", &c.WILL_AUTH_GOOGLE},
+        {"TIMES_PLAYED", &c.TIMES_PLAYED},
+        {"TOTAL_MONEY_NEW", &c.TOTAL_MONEY_NEW},
+        {"HAS_CAR_1", &c.HAS_CAR_1},
+        {"HAS_CAR_2", &c.HAS_CAR_2},
+        {"HAS_CAR_3", &c.HAS_CAR_3},
+        {"HAS_CAR_4", &c.HAS_CAR_4},
+        {"AGREEMENT", &c.AGREEMENT},
+        {"WILL_AUTH_GOOGLE", &c.WILL_AUTH_GOOGLE},
         {"FIRST_PLAYED_DATE", &c.FIRST_PLAYED_DATE},
     };
     std::set<std::string> seen;
@@ -95,8 +101,10 @@ std::optional<SaveConfig> SaveConfig::load(const std::filesystem::path& file) {
         if (!v) return fail(fmt::format("save/identifiers/{} is missing or not text", name));
         size_t length = std::string_view(name) == "TIMES_PLAYED" ? 11 : 12;
         if (v->size() != length || !allLowerLettersOrDigits(*v))
-            return fail(fmt::format("save/identifiers/{} is not {} lower-case letters and digits", name, length));
-        if (!seen.insert(*v).second) return fail(fmt::format("save/identifiers/{} repeats another identifier", name));
+            return fail(
+                fmt::format("save/identifiers/{} is not {} lower-case letters and digits", name, length));
+        if (!seen.insert(*v).second)
+            return fail(fmt::format("save/identifiers/{} repeats another identifier", name));
         *out = *v;
     }
     return c;
@@ -109,7 +117,9 @@ const SaveConfig* SaveConfig::current() {
         if (auto file = eng::Assets::find("config/product.json"))
             s.config = load(*file);
         else
-            eng::logError("Save config: no config/product.json under the assets; protected values stay at their defaults");
+            eng::logError(
+                "Save config: no config/product.json under the assets; protected values stay at their "
+                "defaults");
     }
     return s.config ? &*s.config : nullptr;
 }
@@ -120,4 +130,6 @@ void SaveConfig::setCurrent(std::optional<SaveConfig> config) {
     s.config = std::move(config);
 }
 
-void SaveConfig::reset() { installed() = Installed{}; }
+void SaveConfig::reset() {
+    installed() = Installed{};
+}

@@ -11,7 +11,8 @@
 struct SaveConfig {
     std::string valueKey;    // key A: 9 lower-case letters, enciphers the value copy
     std::string controlKey;  // key B: 9 lower-case letters, enciphers the control copy
-    std::string alphabet;    // 64 distinct printable ASCII symbols for the values 0..63, then the padding symbol
+    std::string
+        alphabet;  // 64 distinct printable ASCII symbols for the values 0..63, then the padding symbol
 
     // Identifiers: TIMES_PLAYED has 11 lower-case letters and digits, the others 12; all distinct.
     std::string TIMES_PLAYED;

@@ -10,7 +10,9 @@
 #include "save/zuStorage.h"
 
 namespace {
-StorageUnit& unit() { return zuStorage::persistent(); }
+StorageUnit& unit() {
+    return zuStorage::persistent();
+}
 }  // namespace
 
 std::string_view SaveGameManager::TIMES_PLAYED() {
@@ -18,13 +20,25 @@ std::string_view SaveGameManager::TIMES_PLAYED() {
     return config ? std::string_view(config->TIMES_PLAYED) : std::string_view();
 }
 
-void SaveGameManager::saveMusicVolume(float volume) { unit().Set(MUSIC_VOLUME, volume, true); }
-float SaveGameManager::getMusicVolume() { return unit().GetFloat(MUSIC_VOLUME); }
-void SaveGameManager::saveSoundVolume(float volume) { unit().Set(SOUND_VOLUME, volume, true); }
-float SaveGameManager::getSoundVolume() { return unit().GetFloat(SOUND_VOLUME); }
+void SaveGameManager::saveMusicVolume(float volume) {
+    unit().Set(MUSIC_VOLUME, volume, true);
+}
+float SaveGameManager::getMusicVolume() {
+    return unit().GetFloat(MUSIC_VOLUME);
+}
+void SaveGameManager::saveSoundVolume(float volume) {
+    unit().Set(SOUND_VOLUME, volume, true);
+}
+float SaveGameManager::getSoundVolume() {
+    return unit().GetFloat(SOUND_VOLUME);
+}
 
-void SaveGameManager::savePlayedOnce(bool played) { unit().Set(PLAYED_ONCE, played, true); }
-bool SaveGameManager::getPlayedOnce() { return unit().GetBool(PLAYED_ONCE); }
+void SaveGameManager::savePlayedOnce(bool played) {
+    unit().Set(PLAYED_ONCE, played, true);
+}
+bool SaveGameManager::getPlayedOnce() {
+    return unit().GetBool(PLAYED_ONCE);
+}
 
 void SaveGameManager::saveTotalMoney(int money, bool writeToDisk) {
     if (money < 0) money = 0;
@@ -44,17 +58,35 @@ void SaveGameManager::increaseTotalMoney(int moneyToAdd) {
     saveTotalMoney(static_cast<int>(std::min<int64_t>(total, INT_MAX)), true);
 }
 
-void SaveGameManager::saveBestSprintScoreNormal(float score) { unit().Set(BEST_SPRINT_SCORE_NORMAL, score, true); }
-float SaveGameManager::getBestSprintScoreNormal() { return unit().GetFloat(BEST_SPRINT_SCORE_NORMAL); }
+void SaveGameManager::saveBestSprintScoreNormal(float score) {
+    unit().Set(BEST_SPRINT_SCORE_NORMAL, score, true);
+}
+float SaveGameManager::getBestSprintScoreNormal() {
+    return unit().GetFloat(BEST_SPRINT_SCORE_NORMAL);
+}
 
-void SaveGameManager::saveSteeringMode(std::string_view mode) { unit().Set(STEERING_MODE, mode, true); }
-std::string SaveGameManager::getSteeringMode() { return unit().GetString(STEERING_MODE); }
-void SaveGameManager::saveAccelerationMode(std::string_view mode) { unit().Set(ACCELERATION_MODE, mode, true); }
-std::string SaveGameManager::getAccelerationMode() { return unit().GetString(ACCELERATION_MODE); }
-void SaveGameManager::saveLanguage(std::string_view lang) { unit().Set(LANGUAGE, lang, true); }
-std::string SaveGameManager::getLanguage() { return unit().GetString(LANGUAGE); }
+void SaveGameManager::saveSteeringMode(std::string_view mode) {
+    unit().Set(STEERING_MODE, mode, true);
+}
+std::string SaveGameManager::getSteeringMode() {
+    return unit().GetString(STEERING_MODE);
+}
+void SaveGameManager::saveAccelerationMode(std::string_view mode) {
+    unit().Set(ACCELERATION_MODE, mode, true);
+}
+std::string SaveGameManager::getAccelerationMode() {
+    return unit().GetString(ACCELERATION_MODE);
+}
+void SaveGameManager::saveLanguage(std::string_view lang) {
+    unit().Set(LANGUAGE, lang, true);
+}
+std::string SaveGameManager::getLanguage() {
+    return unit().GetString(LANGUAGE);
+}
 
-bool SaveGameManager::getPlayedSpeedTutorial() { return unit().GetBool(PLAYED_SPEED_TUTORIAL); }
+bool SaveGameManager::getPlayedSpeedTutorial() {
+    return unit().GetBool(PLAYED_SPEED_TUTORIAL);
+}
 
 void SaveGameManager::incrementTimesPlayed() {
     if (TIMES_PLAYED().empty()) {
@@ -69,6 +101,12 @@ int SaveGameManager::getTimesPlayed() {
     return TIMES_PLAYED().empty() ? 0 : unit().GetInt(TIMES_PLAYED());
 }
 
-bool SaveGameManager::getWhatsNewShownOnce() { return unit().GetBool(WHATS_NEW_SHOWN_ONCE); }
-bool SaveGameManager::getPlayedOnceMainMenu() { return unit().GetBool(PLAYED_ONCE_MAIN_MENU); }
-bool SaveGameManager::playedBefore16() { return getWhatsNewShownOnce() || getPlayedOnceMainMenu(); }
+bool SaveGameManager::getWhatsNewShownOnce() {
+    return unit().GetBool(WHATS_NEW_SHOWN_ONCE);
+}
+bool SaveGameManager::getPlayedOnceMainMenu() {
+    return unit().GetBool(PLAYED_ONCE_MAIN_MENU);
+}
+bool SaveGameManager::playedBefore16() {
+    return getWhatsNewShownOnce() || getPlayedOnceMainMenu();
+}

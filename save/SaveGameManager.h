@@ -12,7 +12,8 @@ public:
     static constexpr std::string_view MUSIC_VOLUME = "musicVolume";
     static constexpr std::string_view SOUND_VOLUME = "soundVolume";
     static constexpr std::string_view PLAYED_ONCE = "playedOnce";
-    static constexpr std::string_view STEERING_MODE = "steeringMode";          // "TILT", "TOUCH", "WHEEL"; "" is "TILT"
+    static constexpr std::string_view STEERING_MODE =
+        "steeringMode";  // "TILT", "TOUCH", "WHEEL"; "" is "TILT"
     static constexpr std::string_view ACCELERATION_MODE = "accelerationMode";  // "AUTO", "MANUAL"
     static constexpr std::string_view LANGUAGE = "language";                   // a localization table name
     static constexpr std::string_view TOTAL_MONEY = "totalMoney";

@@ -36,11 +36,14 @@ bool SaveHelper::SaveString(std::string_view key, std::string_view value) {
     const SaveConfig* config = SaveConfig::current();
     eng::PreferenceStore* store = eng::PreferenceStore::current();
     if (!config || !store) {
-        eng::logError("Protected save: {}; value not stored", !config ? "no save configuration" : "no preference store");
+        eng::logError("Protected save: {}; value not stored",
+                      !config ? "no save configuration" : "no preference store");
         return false;
     }
-    for (std::string_view cipherKey : {std::string_view(config->valueKey), std::string_view(config->controlKey)}) {
-        if (!XOREncryptionDecryption::CanEncode(key, cipherKey) || !XOREncryptionDecryption::CanEncode(value, cipherKey)) {
+    for (std::string_view cipherKey :
+         {std::string_view(config->valueKey), std::string_view(config->controlKey)}) {
+        if (!XOREncryptionDecryption::CanEncode(key, cipherKey) ||
+            !XOREncryptionDecryption::CanEncode(value, cipherKey)) {
             eng::logError("Protected save: key or value text cannot be enciphered; value not stored");
             return false;
         }
@@ -65,7 +68,9 @@ bool SaveHelper::SaveString(std::string_view key, std::string_view value) {
     return false;
 }
 
-bool SaveHelper::SaveInt(std::string_view key, int value) { return SaveString(key, ValueText::fromInt(value)); }
+bool SaveHelper::SaveInt(std::string_view key, int value) {
+    return SaveString(key, ValueText::fromInt(value));
+}
 
 bool SaveHelper::SaveFloat(std::string_view key, float value) {
     auto text = ValueText::fromFloat(value);
@@ -76,9 +81,13 @@ bool SaveHelper::SaveFloat(std::string_view key, float value) {
     return SaveString(key, *text);
 }
 
-bool SaveHelper::SaveBool(std::string_view key, bool value) { return SaveString(key, ValueText::fromBool(value)); }
+bool SaveHelper::SaveBool(std::string_view key, bool value) {
+    return SaveString(key, ValueText::fromBool(value));
+}
 
-bool SaveHelper::HasKey(std::string_view key) { return presentValue(key).has_value(); }
+bool SaveHelper::HasKey(std::string_view key) {
+    return presentValue(key).has_value();
+}
 
 std::string SaveHelper::LoadString(std::string_view key, std::string_view defaultValue) {
     auto value = presentValue(key);
@@ -106,8 +115,10 @@ bool SaveHelper::WriteToDisc() {
         eng::logError("Protected save: no preference store to flush");
         return false;
     }
-    // The store logs what failed and keeps the previous file; the values stay in memory for a later flush.
-    return store->flush();
+    // The store keeps the previous file and the values stay in memory for the next flush that works.
+    if (store->flush()) return true;
+    eng::logWarning("Protected save: flush to disk failed; the disk keeps the previous values for now");
+    return false;
 }
 
 void SaveHelper::DeleteAllKeys() {

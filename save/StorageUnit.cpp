@@ -20,7 +20,8 @@ bool storeText(eng::PreferenceStore& store, const std::string& key, const std::s
 
 }  // namespace
 
-StorageUnit::StorageUnit(std::string pKey, bool pPersistent) : _key(std::move(pKey)), _persistent(pPersistent) {
+StorageUnit::StorageUnit(std::string pKey, bool pPersistent)
+    : _key(std::move(pKey)), _persistent(pPersistent) {
     Load();
 }
 
@@ -34,7 +35,8 @@ std::string StorageUnit::GetSaveKey(std::string_view pID) const {
 
 bool StorageUnit::write(std::string_view pID, std::string text, bool overwrite) {
     if (pID.find('%') != std::string_view::npos) {
-        eng::logError("Storage \"{}\": identifier \"{}\" holds \"%\", which separates the index; not stored", _key, pID);
+        eng::logError("Storage \"{}\": identifier \"{}\" holds \"%\", which separates the index; not stored",
+                      _key, pID);
         return false;
     }
     auto it = _variables.find(pID);
@@ -58,8 +60,12 @@ bool StorageUnit::write(std::string_view pID, std::string text, bool overwrite) 
 void StorageUnit::Set(std::string_view pID, std::string_view value, bool overwrite) {
     write(pID, std::string(value), overwrite);
 }
-void StorageUnit::Set(std::string_view pID, int value, bool overwrite) { write(pID, ValueText::fromInt(value), overwrite); }
-void StorageUnit::Set(std::string_view pID, bool value, bool overwrite) { write(pID, ValueText::fromBool(value), overwrite); }
+void StorageUnit::Set(std::string_view pID, int value, bool overwrite) {
+    write(pID, ValueText::fromInt(value), overwrite);
+}
+void StorageUnit::Set(std::string_view pID, bool value, bool overwrite) {
+    write(pID, ValueText::fromBool(value), overwrite);
+}
 void StorageUnit::Set(std::string_view pID, float value, bool overwrite) {
     auto text = ValueText::fromFloat(value);
     if (!text) {
@@ -92,7 +98,9 @@ bool StorageUnit::GetBool(std::string_view pID) const {
     return it != _variables.end() && ValueText::toBool(it->second).value_or(false);
 }
 
-bool StorageUnit::Has(std::string_view pID) const { return _variables.find(pID) != _variables.end(); }
+bool StorageUnit::Has(std::string_view pID) const {
+    return _variables.find(pID) != _variables.end();
+}
 
 bool StorageUnit::SaveValue(std::string_view pID) {
     if (!_persistent) return false;
@@ -104,7 +112,8 @@ bool StorageUnit::SaveValue(std::string_view pID) {
         return false;
     }
     if (!storeText(*store, GetSaveKey(pID), it->second)) {
-        eng::logError("Storage \"{}\": the preference store refused \"{}\"; its previous value stays", _key, pID);
+        eng::logError("Storage \"{}\": the preference store refused \"{}\"; its previous value stays", _key,
+                      pID);
         return false;
     }
     std::string index;

@@ -23,8 +23,12 @@ public:
     // persistent unit, writes pID's text and the index to the preference store either way. An identifier
     // holding "%", a non-finite real, or a write the store refuses is logged and changes nothing.
     void Set(std::string_view pID, std::string_view value, bool overwrite);
-    void Set(std::string_view pID, const char* value, bool overwrite) { Set(pID, std::string_view(value), overwrite); }
-    void Set(std::string_view pID, const std::string& value, bool overwrite) { Set(pID, std::string_view(value), overwrite); }
+    void Set(std::string_view pID, const char* value, bool overwrite) {
+        Set(pID, std::string_view(value), overwrite);
+    }
+    void Set(std::string_view pID, const std::string& value, bool overwrite) {
+        Set(pID, std::string_view(value), overwrite);
+    }
     void Set(std::string_view pID, int value, bool overwrite);
     void Set(std::string_view pID, bool value, bool overwrite);
     void Set(std::string_view pID, float value, bool overwrite);

@@ -20,9 +20,13 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerWord) {
 
 }  // namespace
 
-std::string fromInt(int value) { return std::to_string(value); }
+std::string fromInt(int value) {
+    return std::to_string(value);
+}
 
-std::string fromBool(bool value) { return value ? "True" : "False"; }
+std::string fromBool(bool value) {
+    return value ? "True" : "False";
+}
 
 std::optional<std::string> fromFloat(float value) {
     if (!std::isfinite(value)) return std::nullopt;

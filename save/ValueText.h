@@ -14,8 +14,8 @@ std::string fromBool(bool value);
 std::optional<std::string> fromFloat(float value);
 
 // Each parse takes the whole text or nothing: "12 ", "+3", "0x10" and "" do not parse.
-std::optional<int> toInt(std::string_view text);          // 32-bit signed range only
-std::optional<float> toFloat(std::string_view text);      // finite values only ("1e-05", "1E-05" both read)
-std::optional<bool> toBool(std::string_view text);        // "true" / "false" in any letter case
+std::optional<int> toInt(std::string_view text);      // 32-bit signed range only
+std::optional<float> toFloat(std::string_view text);  // finite values only ("1e-05", "1E-05" both read)
+std::optional<bool> toBool(std::string_view text);    // "true" / "false" in any letter case
 
 }  // namespace ValueText

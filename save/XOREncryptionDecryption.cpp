@@ -19,7 +19,8 @@ bool XOREncryptionDecryption::CanEncode(std::string_view data, std::string_view 
     if (key.empty()) return false;
     const int length = static_cast<int>(key.size());
     for (size_t i = 0; i < data.size(); ++i) {
-        int v = (static_cast<unsigned char>(data[i]) ^ static_cast<unsigned char>(key[i % key.size()])) + length;
+        int v =
+            (static_cast<unsigned char>(data[i]) ^ static_cast<unsigned char>(key[i % key.size()])) + length;
         if (v > 255) return false;
     }
     return true;
@@ -32,14 +33,16 @@ std::string XOREncryptionDecryption::Encode(std::string_view data, std::string_v
         return {};
     }
     if (!CanEncode(data, key)) {
-        eng::logError("Cipher: a text of {} bytes cannot be encoded with this key; nothing encoded", data.size());
+        eng::logError("Cipher: a text of {} bytes cannot be encoded with this key; nothing encoded",
+                      data.size());
         return {};
     }
     const int length = static_cast<int>(key.size());
     std::string out;
     out.reserve(data.size() * 2);
     for (size_t i = 0; i < data.size(); ++i) {
-        int v = (static_cast<unsigned char>(data[i]) ^ static_cast<unsigned char>(key[i % key.size()])) + length;
+        int v =
+            (static_cast<unsigned char>(data[i]) ^ static_cast<unsigned char>(key[i % key.size()])) + length;
         // The 8 binary digits of v as two 4-digit groups; group j becomes symbol g * 4 + (j mod 4).
         const size_t j = i * 2;
         out += symbols[static_cast<size_t>((v >> 4) * 4) + j % 4];
@@ -68,7 +71,8 @@ std::string XOREncryptionDecryption::Decode(std::string_view data, std::string_v
 
 std::string XOREncryptionDecryption::DecToBinary(int value, int length) {
     std::string digits;
-    for (unsigned v = value > 0 ? static_cast<unsigned>(value) : 0u; v > 0; v >>= 1) digits += (v & 1) ? '1' : '0';
+    for (unsigned v = value > 0 ? static_cast<unsigned>(value) : 0u; v > 0; v >>= 1)
+        digits += (v & 1) ? '1' : '0';
     while (static_cast<int>(digits.size()) < length) digits += '0';
     return std::string(digits.rbegin(), digits.rend());
 }

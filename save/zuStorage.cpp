@@ -24,8 +24,18 @@ Units& units() {
 
 }  // namespace
 
-StorageUnit& zuStorage::settings() { return units().settings; }
-StorageUnit& zuStorage::statistics() { return units().statistics; }
-StorageUnit& zuStorage::persistent() { return units().persistent; }
-StorageUnit& zuStorage::temporary() { return units().temporary; }
-void zuStorage::reset() { holder().reset(); }
+StorageUnit& zuStorage::settings() {
+    return units().settings;
+}
+StorageUnit& zuStorage::statistics() {
+    return units().statistics;
+}
+StorageUnit& zuStorage::persistent() {
+    return units().persistent;
+}
+StorageUnit& zuStorage::temporary() {
+    return units().temporary;
+}
+void zuStorage::reset() {
+    holder().reset();
+}

@@ -49,7 +49,8 @@ bool Localization::loadFolder(const fs::path& folder) {
     if (!hasLanguage(language_)) language_ = kFallbackLanguage;
     ++stamp_;
     if (!hasLanguage(kFallbackLanguage)) {
-        logError("Localization: no {}.json in {}; keys will show as themselves", kFallbackLanguage, folder.string());
+        logError("Localization: no {}.json in {}; keys will show as themselves", kFallbackLanguage,
+                 folder.string());
         return false;
     }
     return true;
@@ -75,14 +76,16 @@ const std::string& Localization::text(std::string_view key) const {
     auto english = tables_.find(kFallbackLanguage);
     if (english != tables_.end())
         if (auto it = english->second.find(key); it != english->second.end()) {
-            if (firstTime) logWarning("Localization: \"{}\" has no {} text; showing the English one", key, language_);
+            if (firstTime)
+                logWarning("Localization: \"{}\" has no {} text; showing the English one", key, language_);
             return it->second;
         }
     if (firstTime) {
         if (language_ == kFallbackLanguage)
             logWarning("Localization: \"{}\" has no English text; showing the key", key);
         else
-            logWarning("Localization: \"{}\" has no text in {} nor in English; showing the key", key, language_);
+            logWarning("Localization: \"{}\" has no text in {} nor in English; showing the key", key,
+                       language_);
     }
     auto shown = shownAsKey_.find(key);
     if (shown == shownAsKey_.end()) shown = shownAsKey_.emplace(std::string(key), std::string(key)).first;

@@ -8,8 +8,11 @@
 
 namespace {
 
-const char* const kLanguages[] = {"English", "Arabic", "Dutch",   "French",  "German",  "Hungarian", "Italian",
-                                  "Polish",  "Brazilian_Portuguese", "Russian", "Spanish", "Swedish", "Turkish"};
+const char* const kLanguages[] = {"English", "Arabic",  "Dutch",
+                                  "French",  "German",  "Hungarian",
+                                  "Italian", "Polish",  "Brazilian_Portuguese",
+                                  "Russian", "Spanish", "Swedish",
+                                  "Turkish"};
 
 class LocalizeAtlasTablesTest : public ::testing::Test {
 protected:
@@ -40,7 +43,8 @@ TEST_F(LocalizeAtlasTablesTest, EveryEnglishKeyHasATextInEveryTable) {
             }
             EXPECT_FALSE(it->second.empty()) << language << " " << key;
             for (const char* mark : {"%1", "%2", "%3", "%4"})
-                EXPECT_EQ(englishText.find(mark) == std::string::npos, it->second.find(mark) == std::string::npos)
+                EXPECT_EQ(englishText.find(mark) == std::string::npos,
+                          it->second.find(mark) == std::string::npos)
                     << language << " " << key << " " << mark;
         }
         EXPECT_EQ(table->size(), english->size()) << language << " has keys English lacks";
@@ -48,8 +52,8 @@ TEST_F(LocalizeAtlasTablesTest, EveryEnglishKeyHasATextInEveryTable) {
 }
 
 TEST_F(LocalizeAtlasTablesTest, TheLabelsTheGameAsksForByKeyExist) {
-    for (const char* key : {"label_loading", "label_go", "label_reward", "label_vungle_no_reward", "label_waiting",
-                            "label_mail_subject"})
+    for (const char* key : {"label_loading", "label_go", "label_reward", "label_vungle_no_reward",
+                            "label_waiting", "label_mail_subject"})
         EXPECT_EQ(english->count(key), 1u) << key;
     EXPECT_NE(english->at("label_reward").find("%1"), std::string::npos);
 }

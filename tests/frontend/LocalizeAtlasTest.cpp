@@ -38,17 +38,31 @@ protected:
 
 TEST_F(LocalizeAtlasTest, DeviceLanguagesMapToTableNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ar_EG", "Arabic"},  {"nl_BE", "Dutch"},   {"fr", "French"},  {"de_AT", "German"},
-        {"hu", "Hungarian"},  {"it_IT", "Italian"}, {"pl", "Polish"},  {"pt_BR", "Brazilian_Portuguese"},
-        {"pt_PT", "Brazilian_Portuguese"}, {"ru", "Russian"}, {"es_MX", "Spanish"}, {"sv_SE", "Swedish"},
-        {"tr_TR", "Turkish"}, {"en_GB", "English"}, {"ja", "English"}, {"zh_CN", "English"}, {"", "English"},
+        {"ar_EG", "Arabic"},
+        {"nl_BE", "Dutch"},
+        {"fr", "French"},
+        {"de_AT", "German"},
+        {"hu", "Hungarian"},
+        {"it_IT", "Italian"},
+        {"pl", "Polish"},
+        {"pt_BR", "Brazilian_Portuguese"},
+        {"pt_PT", "Brazilian_Portuguese"},
+        {"ru", "Russian"},
+        {"es_MX", "Spanish"},
+        {"sv_SE", "Swedish"},
+        {"tr_TR", "Turkish"},
+        {"en_GB", "English"},
+        {"ja", "English"},
+        {"zh_CN", "English"},
+        {"", "English"},
         {"PT-br", "Brazilian_Portuguese"},
     };
     for (auto [locale, name] : cases) EXPECT_EQ(LocalizeAtlas::languageForLocale(locale), name) << locale;
 }
 
 TEST_F(LocalizeAtlasTest, TheFirstStartChoosesAndStoresTheDeviceLanguage) {
-    const std::pair<const char*, const char*> cases[] = {{"pt_BR", "Brazilian_Portuguese"}, {"ja", "English"}};
+    const std::pair<const char*, const char*> cases[] = {{"pt_BR", "Brazilian_Portuguese"},
+                                                         {"ja", "English"}};
     for (auto [locale, name] : cases) {
         SCOPED_TRACE(locale);
         store().deleteAll();
@@ -112,8 +126,10 @@ TEST_F(LocalizeAtlasTest, GettersReadTheCurrentTable) {
     EXPECT_EQ(LocalizeAtlas::getGoLabel(), "PARTEZ !");
     EXPECT_EQ(LocalizeAtlas::getRewardLabel(500), "Félicitations ! Vous avez gagné 500 pièces.");
     EXPECT_EQ(LocalizeAtlas::getWaitingLabel(), "Veuillez patienter...");
-    EXPECT_EQ(LocalizeAtlas::getVungleNoRewardLabel(), "Regardez la vidéo en entier pour obtenir votre récompense.");
-    EXPECT_EQ(LocalizeAtlas::getLabel("label_watch_video_cash", {"500"}), "Regardez une vidéo et gagnez 500 pièces");
+    EXPECT_EQ(LocalizeAtlas::getVungleNoRewardLabel(),
+              "Regardez la vidéo en entier pour obtenir votre récompense.");
+    EXPECT_EQ(LocalizeAtlas::getLabel("label_watch_video_cash", {"500"}),
+              "Regardez une vidéo et gagnez 500 pièces");
 }
 
 }  // namespace

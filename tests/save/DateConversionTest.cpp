@@ -31,7 +31,8 @@ private:
 
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-DateTime civil(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, DateKind kind = DateKind::Unspecified) {
+DateTime civil(int y, int mo, int d, int h = 0, int mi = 0, int s = 0,
+               DateKind kind = DateKind::Unspecified) {
     return *DateTime::fromCivil(y, mo, d, h, mi, s, kind);
 }
 
@@ -54,9 +55,10 @@ TEST(DateConversionTest, KnownBinaryForms) {
 
 TEST(DateConversionTest, LocalDatesRoundTripInEveryZone) {
     const char* zones[] = {"UTC0", kCentralEurope, "EST5EDT,M3.2.0,M11.1.0", "<+0530>-5:30", "<-10>10"};
-    const DateTime dates[] = {civil(2000, 1, 1, 0, 0, 0, DateKind::Local), civil(2024, 2, 29, 23, 59, 59, DateKind::Local),
-                              civil(2021, 7, 15, 8, 30, 0, DateKind::Local), civil(1, 1, 1, 0, 0, 0, DateKind::Local),
-                              civil(9999, 12, 31, 12, 0, 0, DateKind::Local)};
+    const DateTime dates[] = {
+        civil(2000, 1, 1, 0, 0, 0, DateKind::Local), civil(2024, 2, 29, 23, 59, 59, DateKind::Local),
+        civil(2021, 7, 15, 8, 30, 0, DateKind::Local), civil(1, 1, 1, 0, 0, 0, DateKind::Local),
+        civil(9999, 12, 31, 12, 0, 0, DateKind::Local)};
     for (const char* zone : zones) {
         ScopedTimeZone tz(zone);
         for (const DateTime& date : dates) {
@@ -79,7 +81,8 @@ TEST(DateConversionTest, ALocalDateKeepsItsInstantInAnotherZone) {
 }
 
 TEST(DateConversionTest, TextsThatAreNoDate) {
-    for (const char* text : {"", "abc", "12 ", " 12", "+12", "1.5", "99999999999999999999", "3155378976000000000"})
+    for (const char* text :
+         {"", "abc", "12 ", " 12", "+12", "1.5", "99999999999999999999", "3155378976000000000"})
         EXPECT_EQ(dateFromStoredText(text), std::nullopt) << text;
     EXPECT_EQ(DateTime::fromCivil(2021, 2, 29), std::nullopt);
     EXPECT_EQ(DateTime::fromCivil(2000, 13, 1), std::nullopt);

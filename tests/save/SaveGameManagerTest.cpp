@@ -16,7 +16,9 @@ using G = SaveGameManager;
 
 class SaveGameManagerTest : public save_test::SaveFixture {
 protected:
-    bool protectedCashStored() { return store().hasKey(StringEncryptor::EncryptStr(SecureSaveGameManager::TOTAL_MONEY_NEW())); }
+    bool protectedCashStored() {
+        return store().hasKey(StringEncryptor::EncryptStr(SecureSaveGameManager::TOTAL_MONEY_NEW()));
+    }
 };
 
 TEST_F(SaveGameManagerTest, FreshInstallReadsZeroValues) {
@@ -64,7 +66,8 @@ TEST_F(SaveGameManagerTest, CashNeverGoesBelowZeroNorWrapsRound) {
         int add;
         int expected;
     };
-    const Case cases[] = {{300, -500, 0}, {300, -300, 0}, {300, 200, 500}, {300, INT_MAX, INT_MAX}, {0, INT_MIN, 0}};
+    const Case cases[] = {
+        {300, -500, 0}, {300, -300, 0}, {300, 200, 500}, {300, INT_MAX, INT_MAX}, {0, INT_MIN, 0}};
     for (const Case& c : cases) {
         G::saveTotalMoney(c.start, false);
         G::increaseTotalMoney(c.add);

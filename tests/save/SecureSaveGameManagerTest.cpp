@@ -55,11 +55,14 @@ TEST_F(SecureSaveTest, ACopyChangedOrLostWithoutTheOtherReadsAsTheDefault) {
         bool copiesDisagree = true;
     };
     const Tampering tampering[] = {
-        {"value copy edited", [&] { store().setString(valueKey(logical), StringEncryptor::EncryptStr("99999")); }},
-        {"control copy edited", [&] { store().setString(controlKey(logical), StringEncryptor::EncryptStrControl("1")); }},
+        {"value copy edited",
+         [&] { store().setString(valueKey(logical), StringEncryptor::EncryptStr("99999")); }},
+        {"control copy edited",
+         [&] { store().setString(controlKey(logical), StringEncryptor::EncryptStrControl("1")); }},
         {"value copy deleted", [&] { store().deleteKey(valueKey(logical)); }},
         {"control copy deleted", [&] { store().deleteKey(controlKey(logical)); }},
-        {"copies swapped", [&] {
+        {"copies swapped",
+         [&] {
              std::string v = store().getString(valueKey(logical));
              store().setString(valueKey(logical), store().getString(controlKey(logical)));
              store().setString(controlKey(logical), v);
@@ -123,15 +126,27 @@ TEST_F(SecureSaveTest, AFlushedUnlockSurvivesAPowerCutAndAnUnflushedOneDoesNot) 
     EXPECT_FALSE(S::getHasCar2());
 }
 
+TEST_F(SecureSaveTest, AFailedFlushIsLoggedAndTheDiskKeepsThePreviousValue) {
+    S::saveTotalMoneyNew(100, true);
+    store().failNextFlushAt(eng::PreferenceStore::FlushStep::AfterWrite);
+    S::saveTotalMoneyNew(900, true);
+    EXPECT_TRUE(loggedContaining("flush to disk failed"));
+    EXPECT_EQ(S::getTotalMoneyNew(), 900);  // still held, and written by the next flush that works
+    powerCutAndRestart();
+    EXPECT_EQ(S::getTotalMoneyNew(), 100);
+}
+
 TEST_F(SecureSaveTest, ValueTextsThatDoNotParseReadAsTheDefault) {
     const std::string cash(S::TOTAL_MONEY_NEW());
     const std::string auth(S::WILL_AUTH_GOOGLE());
-    const std::pair<const char*, int> cashTexts[] = {{"lots", 0}, {"", 0}, {"99999999999", 0}, {"-40", -40}, {"12", 12}};
+    const std::pair<const char*, int> cashTexts[] = {
+        {"lots", 0}, {"", 0}, {"99999999999", 0}, {"-40", -40}, {"12", 12}};
     for (auto [text, expected] : cashTexts) {
         SaveHelper::SaveString(cash, text);
         EXPECT_EQ(S::getTotalMoneyNew(), expected) << text;
     }
-    const std::pair<const char*, bool> flagTexts[] = {{"yes", true}, {"0", true}, {"false", false}, {"FALSE", false}};
+    const std::pair<const char*, bool> flagTexts[] = {
+        {"yes", true}, {"0", true}, {"false", false}, {"FALSE", false}};
     for (auto [text, expected] : flagTexts) {
         SaveHelper::SaveString(auth, text);
         EXPECT_EQ(S::getWillAuthGoogle(), expected) << text;
@@ -199,13 +214,16 @@ protected:
     }
     static std::string productText(const std::string& valueKey, const std::string& alphabet,
                                    const std::string& timesPlayed, const std::string& hasCar4) {
-        return R"({"save": {"cipher": {"valueKey": ")" + valueKey + R"(", "controlKey": "mthkzzote", "alphabet": ")" +
-               alphabet + R"("}, "identifiers": {"TIMES_PLAYED": ")" + timesPlayed +
+        return R"({"save": {"cipher": {"valueKey": ")" + valueKey +
+               R"(", "controlKey": "mthkzzote", "alphabet": ")" + alphabet +
+               R"("}, "identifiers": {"TIMES_PLAYED": ")" + timesPlayed +
                R"(", "TOTAL_MONEY_NEW": "oq1p7q3sn5r2", "HAS_CAR_1": "7c41758o70j5", "HAS_CAR_2": "e3n9z26raqjq",
-               "HAS_CAR_3": "knutmtb6gryb", "HAS_CAR_4": ")" + hasCar4 + R"(", "AGREEMENT": "tfyy7isxhxct",
+               "HAS_CAR_3": "knutmtb6gryb", "HAS_CAR_4": ")" +
+               hasCar4 + R"(", "AGREEMENT": "tfyy7isxhxct",
                "WILL_AUTH_GOOGLE": "xazdhyaog5ee", "FIRST_PLAYED_DATE": "e4e9qzub00lw"}}, "ads": {"other": 1}})";
     }
-    static constexpr const char* kAlphabet = "rfQSMpYv56nxNe_wOsjC1cg4IFVlyWJ-38DHubZoXA0htmdiLaq2ERGP7UKzTB9k=";
+    static constexpr const char* kAlphabet =
+        "rfQSMpYv56nxNe_wOsjC1cg4IFVlyWJ-38DHubZoXA0htmdiLaq2ERGP7UKzTB9k=";
 };
 
 TEST_F(SaveConfigTest, TheShippedConfigurationIsComplete) {
@@ -225,7 +243,8 @@ TEST_F(SaveConfigTest, AConfigurationOfTheWrongFormIsRefused) {
         {"key with a capital", productText("Ojogsvsks", kAlphabet, "vcthywra07q", "crh94q04ddhz")},
         {"both keys the same", productText("mthkzzote", kAlphabet, "vcthywra07q", "crh94q04ddhz")},
         {"64 symbols", productText(good, std::string(kAlphabet).substr(1), "vcthywra07q", "crh94q04ddhz")},
-        {"a symbol twice", productText(good, "r" + std::string(kAlphabet).substr(1, 63) + "r", "vcthywra07q", "crh94q04ddhz")},
+        {"a symbol twice",
+         productText(good, "r" + std::string(kAlphabet).substr(1, 63) + "r", "vcthywra07q", "crh94q04ddhz")},
         {"identifier too long", productText(good, kAlphabet, "vcthywra07qq", "crh94q04ddhz")},
         {"identifier with a capital", productText(good, kAlphabet, "vcthywrA07q", "crh94q04ddhz")},
         {"identifier repeated", productText(good, kAlphabet, "vcthywra07q", "knutmtb6gryb")},

@@ -117,8 +117,14 @@ TEST_F(StorageUnitTest, StoredTextsReadAsTheirValueOrAsZero) {
 TEST_F(StorageUnitTest, RealsAreStoredAsShortTextsThatReadBackExactly) {
     StorageUnit unit("persistent", true);
     const std::pair<float, const char*> cases[] = {
-        {0.75f, "0.75"}, {1.0f, "1"}, {0.1f, "0.1"}, {-0.5f, "-0.5"}, {1230.0f, "1230"}, {1e-05f, "1e-05"},
-        {123456.78f, "123456.78"}, {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {0.75f, "0.75"},
+        {1.0f, "1"},
+        {0.1f, "0.1"},
+        {-0.5f, "-0.5"},
+        {1230.0f, "1230"},
+        {1e-05f, "1e-05"},
+        {123456.78f, "123456.78"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
     };
     for (auto [value, text] : cases) {
         SCOPED_TRACE(text);
@@ -177,10 +183,10 @@ TEST_F(StorageUnitTest, RefusedWritesLeaveThePreviousValueReadable) {
     zuStorage::persistent().Set("name", "before", true);
     zuStorage::persistent().Set("volume", 0.5f, true);
 
-    zuStorage::persistent().Set("name", "\xff\xfe not text", true);       // the store keeps only UTF-8
-    zuStorage::persistent().Set("volume", std::nanf(""), true);           // no stored form
-    zuStorage::persistent().Set("bad%id", 1, true);                        // would split the index
-    zuStorage::persistent().Set("fresh", "\xc3", true);                    // refused, and never there before
+    zuStorage::persistent().Set("name", "\xff\xfe not text", true);  // the store keeps only UTF-8
+    zuStorage::persistent().Set("volume", std::nanf(""), true);      // no stored form
+    zuStorage::persistent().Set("bad%id", 1, true);                  // would split the index
+    zuStorage::persistent().Set("fresh", "\xc3", true);              // refused, and never there before
     EXPECT_EQ(zuStorage::persistent().GetString("name"), "before");
     EXPECT_EQ(zuStorage::persistent().GetFloat("volume"), 0.5f);
     EXPECT_FALSE(zuStorage::persistent().Has("bad%id"));

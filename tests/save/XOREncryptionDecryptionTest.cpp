@@ -25,9 +25,21 @@ protected:
 };
 
 TEST_F(CipherTest, StoredTextsRoundTripInTwoSymbolsPerCharacter) {
-    const std::string texts[] = {"",      "0",     "-1",          "-2147483648", "2147483647", "300",
-                                 "True",  "False", "0.75",        "1e-05",       "-3.5",       "3.4028235e+38",
-                                 "oq1p7q3sn5r2", "vcthywra07q", "a longer text than either key is long"};
+    const std::string texts[] = {"",
+                                 "0",
+                                 "-1",
+                                 "-2147483648",
+                                 "2147483647",
+                                 "300",
+                                 "True",
+                                 "False",
+                                 "0.75",
+                                 "1e-05",
+                                 "-3.5",
+                                 "3.4028235e+38",
+                                 "oq1p7q3sn5r2",
+                                 "vcthywra07q",
+                                 "a longer text than either key is long"};
     for (const std::string& key : {keyA, keyB}) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(key + " / " + text);
@@ -58,7 +70,8 @@ TEST_F(CipherTest, KnownVectorsOfTheShippedMaterial) {
 
 TEST_F(CipherTest, BinaryDigitHelpers) {
     const std::tuple<int, int, const char*> toBinary[] = {
-        {5, 8, "00000101"}, {0, 4, "0000"}, {-3, 4, "0000"}, {16, 4, "10000"}, {255, 8, "11111111"}, {1, 0, "1"},
+        {5, 8, "00000101"}, {0, 4, "0000"},       {-3, 4, "0000"},
+        {16, 4, "10000"},   {255, 8, "11111111"}, {1, 0, "1"},
     };
     for (auto [value, length, digits] : toBinary) EXPECT_EQ(X::DecToBinary(value, length), digits) << value;
     const std::pair<const char*, int> toValue[] = {{"0110", 6}, {"", 0}, {"11111111", 255}, {"1x1", 5}};
@@ -80,15 +93,17 @@ TEST_F(CipherTest, AlphabetLookups) {
 
 TEST_F(CipherTest, DecodingTextNoEncoderMadeStaysWithinIt) {
     const std::pair<std::string, std::string> cases[] = {
-        {"I8I", "0"},              // an odd last symbol is dropped
+        {"I8I", "0"},  // an odd last symbol is dropped
         {"I", ""},
         {"", ""},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(X::Decode(code, keyA), text) << code;
 
     // Padding, foreign symbols, bytes past ASCII, NUL: one byte per symbol pair, whatever they are.
-    const std::string foreign[] = {"==", "====", "=I8=", "!!!!", "I\x01", std::string("\0\0", 2), "\xff\xfe\xfd",
-                                   "I8I8I8I8I8I8I8I8I8I8I"};
+    const std::string foreign[] = {"==",           "====",
+                                   "=I8=",         "!!!!",
+                                   "I\x01",        std::string("\0\0", 2),
+                                   "\xff\xfe\xfd", "I8I8I8I8I8I8I8I8I8I8I"};
     for (const std::string& code : foreign) EXPECT_EQ(X::Decode(code, keyA).size(), code.size() / 2);
 
     eng::Random random(7);

@@ -35,7 +35,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    void write(const std::string& language, const std::string& text) { std::ofstream(dir_ / (language + ".json")) << text; }
+    void write(const std::string& language, const std::string& text) {
+        std::ofstream(dir_ / (language + ".json")) << text;
+    }
     int linesContaining(std::string_view word) const {
         int n = 0;
         for (const auto& line : logged_) n += line.find(word) != std::string::npos;
