@@ -199,12 +199,26 @@ void SceneLoader::finish(World& world, std::vector<GameObject*>& created) {
     for (GameObject* obj : created) world.awakeAndEnable(*obj);
 }
 
+// Builds with awake deferred; on any error removes what was built, so nothing half-made is left behind.
+template <class Build>
+void SceneLoader::buildAll(World& world, std::vector<GameObject*>& created, Build&& build) {
+    world.loadingDepth_++;
+    try {
+        build();
+    } catch (...) {
+        world.loadingDepth_--;
+        for (auto it = created.rbegin(); it != created.rend(); ++it) world.destroyNow(**it);
+        throw;
+    }
+    world.loadingDepth_--;
+    finish(world, created);
+}
+
 std::vector<GameObject*> SceneLoader::buildScene(World& world, const std::string& sceneName) {
     const nlohmann::json& doc = document("scenes/" + sceneName);
     LoadContext ctx(world, "scenes/" + sceneName + ".json");
     std::vector<GameObject*> created, roots;
-    world.loadingDepth_++;
-    try {
+    buildAll(world, created, [&] {
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             ctx.fail("a scene file holds an \"objects\" array");
         for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -219,29 +233,14 @@ std::vector<GameObject*> SceneLoader::buildScene(World& world, const std::string
         }
         ctx.setRoots(roots);
         ctx.resolveDeferred();
-    } catch (...) {
-        world.loadingDepth_--;
-        for (auto it = created.rbegin(); it != created.rend(); ++it) world.destroyNow(**it);
-        throw;
-    }
-    world.loadingDepth_--;
-    finish(world, created);
+    });
     return roots;
 }
 
 GameObject& SceneLoader::buildPrefab(World& world, const std::string& resourcePath, Transform* parent) {
     std::vector<GameObject*> created;
-    world.loadingDepth_++;
-    GameObject* root;
-    try {
-        root = &buildPrefabInto(world, resourcePath, parent, created, 0);
-    } catch (...) {
-        world.loadingDepth_--;
-        for (auto it = created.rbegin(); it != created.rend(); ++it) world.destroyNow(**it);
-        throw;
-    }
-    world.loadingDepth_--;
-    finish(world, created);
+    GameObject* root = nullptr;
+    buildAll(world, created, [&] { root = &buildPrefabInto(world, resourcePath, parent, created, 0); });
     return *root;
 }
 

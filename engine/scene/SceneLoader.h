@@ -42,6 +42,8 @@ private:
     static void applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx, bool isPrefabUse);
     static void addComponents(World& world, GameObject& obj, const nlohmann::json& entry, LoadContext& ctx);
     static void finish(World& world, std::vector<GameObject*>& created);
+    template <class Build>
+    static void buildAll(World& world, std::vector<GameObject*>& created, Build&& build);
 };
 
 }  // namespace eng
