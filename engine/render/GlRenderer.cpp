@@ -29,8 +29,8 @@ struct FrameUniforms {
     glm::vec4 sunDir{0.0f, 1.0f, 0.0f, 0.0f};
     glm::vec4 sunColor{0.0f};
     glm::vec4 lightPosRange[kMaxLights]{};
-    glm::vec4 lightDirCos[kMaxLights]{};
-    glm::vec4 lightColorCos[kMaxLights]{};
+    glm::vec4 lightDirSpot[kMaxLights]{};
+    glm::vec4 lightColorSpot[kMaxLights]{};
     glm::ivec4 lightCount{0};
 };
 
@@ -53,11 +53,11 @@ struct MeshInstance {
     glm::vec4 color;        // linear rgb, alpha
     glm::vec4 emissive;     // linear rgb, fog on
     glm::vec4 uvTransform;  // scale, offset
-    glm::vec4 surface;      // specular, shininess
+    glm::vec4 surface;      // specular, shininess, lights (a uint in the bits of z), unused
 };
 static_assert(sizeof(MeshInstance) == 128);
 
-enum MeshFlags : uint8_t { kUnlit = 1, kDoubleSided = 2 };
+enum MeshFlags : uint8_t { kUnlit = 1, kUntextured = 2, kDoubleSided = 4 };
 
 struct MeshDraw {
     uint64_t key;     // flags, texture, mesh: equal keys draw as one instanced call
@@ -145,8 +145,10 @@ GLuint compileShader(GLenum type, const std::string& source, std::string* error)
     return s;
 }
 
-GLuint buildProgram(const char* name, const char* vs, const char* fs, bool frameBlock, std::string* error) {
+GLuint buildProgram(const char* name, const char* vs, const char* fs, bool frameBlock, std::string* error,
+                    const char* defines = "") {
     std::string head = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    head += defines;
     if (frameBlock) head += glsl::kFrameBlock;
     std::string why;
     GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, &why);
@@ -213,9 +215,15 @@ struct GlRenderer::Impl {
     Window& window;
     GlRendererOptions options;
     int maxSamples = 0;
+    bool software = false;
 
-    GLuint meshProgram = 0, particleProgram = 0, decalProgram = 0, uiProgram = 0;
-    GLint meshUnlitLoc = -1, particleAdditiveLoc = -1, uiScaleLoc = -1;
+    // Mesh programs by (unlit, untextured): software rasterizers run every instruction of a shader, so
+    // plain colours and unlit surfaces get programs without the texture fetch or the lighting.
+    GLuint meshPrograms[4] = {};
+    GLuint particlePrograms[2] = {};  // soft disc, textured
+    GLuint decalProgram = 0, uiProgram = 0;
+    GLint particleAdditiveLoc[2] = {-1, -1};
+    GLint uiScaleLoc = -1;
     GLuint frameUbo = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -241,6 +249,7 @@ struct GlRenderer::Impl {
     FrameParams frame;
     FrameUniforms uniforms;
     glm::vec4 frustum[6]{};
+    glm::vec4 lightSpheres[kMaxLights]{};  // position, range of the frame's active lights
     glm::vec3 cameraForward{0, 0, 1};
     FrameStats stats, lastStats;
 
@@ -319,6 +328,11 @@ bool GlRenderer::Impl::init(std::string* error) {
         return false;
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName ? rendererName : "";
+    software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+               name.find("swrast") != std::string::npos;
+    if (options.msaaSamples < 0) options.msaaSamples = software ? 0 : 4;
     // A multisample resolve must write the window's exact format; match its alpha channel.
     GLint alphaBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -326,13 +340,20 @@ bool GlRenderer::Impl::init(std::string* error) {
     windowHasAlpha = alphaBits > 0;
     options.msaaSamples = std::clamp(options.msaaSamples, 0, maxSamples);
 
-    meshProgram = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error);
-    particleProgram = meshProgram ? buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true, error) : 0;
-    decalProgram = particleProgram ? buildProgram("decal", glsl::kDecalVertex, glsl::kDecalFragment, true, error) : 0;
+    const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n", ""};
+    for (int i = 0; i < 4; ++i) {
+        meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, meshDefines[i]);
+        if (!meshPrograms[i]) return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        particlePrograms[i] = buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true, error,
+                                           i ? "#define TEXTURED\n" : "");
+        if (!particlePrograms[i]) return false;
+        particleAdditiveLoc[i] = glGetUniformLocation(particlePrograms[i], "uAdditive");
+    }
+    decalProgram = buildProgram("decal", glsl::kDecalVertex, glsl::kDecalFragment, true, error);
     uiProgram = decalProgram ? buildProgram("ui", glsl::kUiVertex, glsl::kUiFragment, false, error) : 0;
     if (!uiProgram) return false;
-    meshUnlitLoc = glGetUniformLocation(meshProgram, "uUnlit");
-    particleAdditiveLoc = glGetUniformLocation(particleProgram, "uAdditive");
     uiScaleLoc = glGetUniformLocation(uiProgram, "uScale");
 
     glGenBuffers(1, &frameUbo);
@@ -414,7 +435,11 @@ void GlRenderer::Impl::destroy() {
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {frameUbo, instanceVbo, particleCornerVbo, particleVbo, decalVbo, uiVbo, quadIbo};
     glDeleteBuffers(7, buffers);
-    for (GLuint p : {meshProgram, particleProgram, decalProgram, uiProgram})
+    for (GLuint p : meshPrograms)
+        if (p) glDeleteProgram(p);
+    for (GLuint p : particlePrograms)
+        if (p) glDeleteProgram(p);
+    for (GLuint p : {decalProgram, uiProgram})
         if (p) glDeleteProgram(p);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     GLuint rbs[] = {colorRb, depthRb};
@@ -460,18 +485,22 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
     const GlMesh* m = meshes.get(d.mesh);
     if (!m) return;  // destroyed during the frame
     if (d.flags != boundFlags) {
-        glUniform1i(meshUnlitLoc, (d.flags & kUnlit) ? 1 : 0);
+        if ((d.flags & (kUnlit | kUntextured)) != (boundFlags & (kUnlit | kUntextured)))
+            glUseProgram(meshPrograms[d.flags & (kUnlit | kUntextured)]);
         if (d.flags & kDoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         boundFlags = d.flags;
     }
-    if (d.texture != boundTex) {
+    if (d.texture != boundTex && !(d.flags & kUntextured)) {
         glBindTexture(GL_TEXTURE_2D, d.texture);
         boundTex = d.texture;
     }
     glBindVertexArray(m->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    pointInstanceAttributes(3, 8, sizeof(MeshInstance), static_cast<size_t>(first) * sizeof(MeshInstance));
+    const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    pointInstanceAttributes(3, 8, sizeof(MeshInstance), base);
+    glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, sizeof(MeshInstance),
+                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, surface) + 8));
     glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count) * (m->indexCount / 3);
@@ -494,12 +523,11 @@ void GlRenderer::Impl::drawOpaque() {
                  sortedInstances.size() * sizeof(MeshInstance));
     if (opaqueDraws.empty()) return;
 
-    glUseProgram(meshProgram);
+    glUseProgram(meshPrograms[0]);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
-    glUniform1i(meshUnlitLoc, 0);
     uint8_t boundFlags = 0;
     GLuint boundTex = 0;
     for (size_t i = 0; i < opaqueDraws.size();) {
@@ -563,8 +591,9 @@ void GlRenderer::Impl::drawBlended() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    GLuint program = 0;
-    uint8_t boundFlags = 0xff;
+    bool particleState = false, meshState = false;
+    GLuint particleProgram = 0;
+    uint8_t boundFlags = 0;
     GLuint boundTex = 0;
     const auto opaqueCount = static_cast<uint32_t>(opaqueDraws.size());
     auto setBlend = [](BlendMode mode) {
@@ -575,15 +604,18 @@ void GlRenderer::Impl::drawBlended() {
         const BlendedEntry& e = blended[i];
         if (e.particles) {
             const ParticleRun& run = particleRuns[e.index];
-            if (program != particleProgram) {
-                glUseProgram(program = particleProgram);
+            const int variant = run.texture != discTex ? 1 : 0;
+            if (!particleState || particleProgram != particlePrograms[variant]) {
+                glUseProgram(particleProgram = particlePrograms[variant]);
                 glBindVertexArray(particleVao);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
                 glDisable(GL_CULL_FACE);
+                particleState = true;
+                meshState = false;
                 boundTex = 0;
             }
             setBlend(run.blend);
-            glUniform1i(particleAdditiveLoc, run.blend == BlendMode::Additive ? 1 : 0);
+            glUniform1i(particleAdditiveLoc[variant], run.blend == BlendMode::Additive ? 1 : 0);
             if (run.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = run.texture);
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
             pointInstanceAttributes(1, 3, sizeof(ParticleInstance), static_cast<size_t>(run.first) * sizeof(ParticleInstance));
@@ -599,15 +631,14 @@ void GlRenderer::Impl::drawBlended() {
         while (j < blended.size() && !blended[j].particles && blended[j].index == blended[j - 1].index + 1 &&
                blendedDraws[blended[j].index].key == d.key && blendedDraws[blended[j].index].blend == d.blend)
             ++j;
-        if (program != meshProgram) {
-            glUseProgram(program = meshProgram);
-            boundFlags = 0xff;
-            boundTex = 0;
-        }
-        if (boundFlags == 0xff) {
-            glUniform1i(meshUnlitLoc, 0);
+        if (!meshState) {
+            // Start from a known state: the lit textured program, culling on.
+            glUseProgram(meshPrograms[0]);
             glEnable(GL_CULL_FACE);
             boundFlags = 0;
+            boundTex = 0;
+            meshState = true;
+            particleState = false;
         }
         setBlend(d.blend);
         drawMeshRun(d, opaqueCount + e.index, static_cast<uint32_t>(j - i), boundFlags, boundTex);
@@ -848,7 +879,7 @@ MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
-    enableInstanceAttributes(3, 8);
+    enableInstanceAttributes(3, 9);  // model (4), colour, emissive, uv transform, surface, light list
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     const Bounds b = mesh.bounds();
@@ -899,15 +930,19 @@ void GlRenderer::beginFrame(const FrameParams& params) {
         const PointLight& l = params.lights[i];
         if (!l.enabled || l.intensity <= 0.0f || l.range <= 0.0f) continue;
         glm::vec3 dir = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
-        float cosOuter = -2.0f, cosInner = -1.5f;  // a point light: every direction is inside
+        // The cone term is cos(angle to the axis) * scale + offset, clamped: 0 at the outer edge, 1 inside
+        // the inner cone. A point light uses scale 0, offset 1.
+        float scale = 0.0f, offset = 1.0f;
         if (l.type == LightType::Spot) {
             const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-            cosOuter = std::cos(half);
-            cosInner = std::cos(half * 0.7f);  // soft edge over the outer 30% of the cone
+            const float cosOuter = std::cos(half), cosInner = std::cos(half * 0.7f);  // soft outer 30%
+            scale = 1.0f / std::max(cosInner - cosOuter, 1e-4f);
+            offset = -cosOuter * scale;
         }
-        u.lightPosRange[n] = glm::vec4(l.position, l.range);
-        u.lightDirCos[n] = glm::vec4(dir, cosOuter);
-        u.lightColorCos[n] = glm::vec4(toLinear(l.color) * l.intensity, cosInner);
+        u.lightPosRange[n] = glm::vec4(l.position, 1.0f / (l.range * l.range));
+        u.lightDirSpot[n] = glm::vec4(dir, scale);
+        u.lightColorSpot[n] = glm::vec4(toLinear(l.color) * l.intensity, offset);
+        m.lightSpheres[n] = glm::vec4(l.position, l.range);
         ++n;
     }
     u.lightCount = glm::ivec4(n, 0, 0, 0);
@@ -943,12 +978,27 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
         return;
     }
     const GLuint tex = m.resolveTexture(material.mainTexture, m.whiteTex);
-    const uint8_t flags = static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (material.doubleSided ? kDoubleSided : 0));
+    const uint8_t flags = static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |
+                                               (material.doubleSided ? kDoubleSided : 0));
+    // The lights whose range reaches the object's bounds: the shader loops over these only.
+    uint32_t lights = 0, count = 0;
+    if (!material.unlit) {
+        const float radius = g->radius * scale;
+        for (int i = 0; i < m.uniforms.lightCount.x; ++i) {
+            const glm::vec4& l = m.lightSpheres[i];
+            const glm::vec3 d = center - glm::vec3(l);
+            const float reach = radius + l.w;
+            if (glm::dot(d, d) < reach * reach) lights |= static_cast<uint32_t>(i) << (4 + 3 * count++);
+        }
+    }
+    lights |= count;
+    float packedLights;
+    std::memcpy(&packedLights, &lights, sizeof lights);
     const auto instance = static_cast<uint32_t>(m.instances.size());
     m.instances.push_back({world, toLinear(material.color),
                            glm::vec4(toLinear(material.emissive), material.fog ? 1.0f : 0.0f),
                            glm::vec4(material.textureScale, material.textureOffset),
-                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), 0.0f, 0.0f)});
+                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), packedLights, 0.0f)});
     const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(tex & 0xffffffu) << 32) | mesh.index;
     const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);
     m.draws.push_back({key, depth, instance, mesh, tex, flags, material.blend});
@@ -1083,6 +1133,8 @@ bool GlRenderer::readPixels(Image& out) { return impl_->readBack(out); }
 
 void GlRenderer::setMsaaSamples(int samples) { impl_->options.msaaSamples = std::clamp(samples, 0, impl_->maxSamples); }
 int GlRenderer::msaaSamples() const { return impl_->options.msaaSamples; }
+
+bool GlRenderer::softwareRasterizer() const { return impl_->software; }
 
 std::string GlRenderer::driverInfo() const {
     auto str = [](GLenum e) {

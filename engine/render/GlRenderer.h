@@ -14,7 +14,9 @@ namespace eng {
 class Window;
 
 struct GlRendererOptions {
-    int msaaSamples = 4;  // multisampled scene target; 0 draws straight to the window (no anti-aliasing)
+    // Multisampled scene target; 0 draws straight to the window (no anti-aliasing). -1 picks: 4 on a GPU,
+    // 0 on a software rasterizer (llvmpipe), where 4x roughly doubles the cost of a frame.
+    int msaaSamples = -1;
 };
 
 class GlRenderer final : public Renderer {
@@ -50,6 +52,7 @@ public:
     void setMsaaSamples(int samples);  // clamped to what the driver allows
     int msaaSamples() const;
     std::string driverInfo() const;    // GL version and renderer name
+    bool softwareRasterizer() const;   // llvmpipe, softpipe or swrast
 
     struct Impl;
 

@@ -14,9 +14,9 @@ layout(std140) uniform Frame {
     vec4 uAmbient;       // linear rgb
     vec4 uSunDir;        // direction toward the sun (unit)
     vec4 uSunColor;      // linear rgb * intensity
-    vec4 uLightPosRange[8];
-    vec4 uLightDirCos[8];      // spot direction (unit), cos of the outer half angle
-    vec4 uLightColorCos[8];    // linear rgb * intensity, cos of the inner half angle
+    vec4 uLightPosRange[8];    // position, 1 / range^2
+    vec4 uLightDirSpot[8];     // spot direction (unit), cone scale
+    vec4 uLightColorSpot[8];   // linear rgb * intensity, cone offset (spot = cos * scale + offset)
     ivec4 uLightCount;
 };
 float fogFactor(vec3 worldPos) {
@@ -37,12 +37,14 @@ layout(location = 7) in vec4 iColor;     // linear rgb, alpha
 layout(location = 8) in vec4 iEmissive;  // linear rgb, fog enabled
 layout(location = 9) in vec4 iUvTransform;  // scale xy, offset zw
 layout(location = 10) in vec4 iSurface;  // specular, shininess
+layout(location = 11) in uint iLights;   // lights reaching this object: count in bits 0-3, then 3-bit indices
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmissive;
 out vec2 vSurface;
+flat out uint vLights;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -56,53 +58,62 @@ void main() {
     vColor = iColor;
     vEmissive = iEmissive;
     vSurface = iSurface.xy;
+    vLights = iLights;
     gl_Position = uViewProj * world;
 }
 )";
 
+// Variants by #define: TEXTURED (else the colour alone), LIT (else unlit).
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
-uniform int uUnlit;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmissive;
 in vec2 vSurface;
+flat in uint vLights;
 out vec4 fragColor;
+// Schlick's stand-in for pow(x, n): a division instead of exp2/log2, which software drivers pay dearly for.
+float highlight(float x, float n) { return x / (n - n * x + x); }
 void main() {
+#ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 albedo = tex.rgb * tex.rgb * vColor.rgb;
     float alpha = tex.a * vColor.a;
+#else
+    vec3 albedo = vColor.rgb;
+    float alpha = vColor.a;
+#endif
     vec3 color = albedo;
-    if (uUnlit == 0) {
+#ifdef LIT
+    {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCameraPos.xyz - vWorldPos);
+        float shininess = vSurface.y;
         // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
         vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
-        vec3 spec = vec3(0.0);
-        float shininess = vSurface.y;
         float ndl = max(dot(n, uSunDir.xyz), 0.0);
         diffuse += uSunColor.rgb * ndl;
-        vec3 h = normalize(uSunDir.xyz + v);
-        spec += uSunColor.rgb * pow(max(dot(n, h), 0.0), shininess) * ndl;
-        for (int i = 0; i < uLightCount.x; ++i) {
+        vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
+        // Only the lights whose range reaches this object (chosen per object on the CPU).
+        int count = int(vLights & 15u);
+        for (int k = 0; k < count; ++k) {
+            int i = int((vLights >> uint(4 + 3 * k)) & 7u);
             vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
             float d2 = dot(toLight, toLight);
-            float r2 = uLightPosRange[i].w * uLightPosRange[i].w;
-            if (d2 >= r2) continue;
             vec3 l = toLight * inversesqrt(max(d2, 1e-6));
-            float x = d2 / r2;
-            float falloff = (1.0 - x) * (1.0 - x) / (1.0 + 8.0 * x);
-            float spot = smoothstep(uLightDirCos[i].w, uLightColorCos[i].w, dot(-l, uLightDirCos[i].xyz));
-            vec3 radiance = uLightColorCos[i].rgb * (falloff * spot);
+            float falloff = clamp(1.0 - d2 * uLightPosRange[i].w, 0.0, 1.0);
+            float cone = clamp(dot(-l, uLightDirSpot[i].xyz) * uLightDirSpot[i].w + uLightColorSpot[i].w, 0.0, 1.0);
+            vec3 radiance = uLightColorSpot[i].rgb * (falloff * falloff * cone * cone);
             float nl = max(dot(n, l), 0.0);
             diffuse += radiance * nl;
-            spec += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * nl;
+            spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
         }
         color = albedo * diffuse + spec * vSurface.x;
     }
+#endif
     color += vEmissive.rgb;
     if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, fogFactor(vWorldPos));
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
@@ -141,6 +152,7 @@ void main() {
 }
 )";
 
+// Variant by #define: TEXTURED, else a soft round sprite computed here (no texture fetch).
 const char* const kParticleFragment = R"(
 uniform sampler2D uTexture;
 uniform int uAdditive;
@@ -149,9 +161,16 @@ in vec4 vColor;
 in float vFog;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 color = tex.rgb * tex.rgb * vColor.rgb;
     float alpha = tex.a * vColor.a;
+#else
+    vec2 c = vUv * 2.0 - 1.0;
+    float edge = clamp(1.0 - dot(c, c), 0.0, 1.0);
+    vec3 color = vColor.rgb;
+    float alpha = vColor.a * edge * edge;
+#endif
     if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
     else color = mix(color, uFogColor.rgb, vFog);
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);

@@ -125,8 +125,8 @@ public:
         panelTex_ = renderer.createTexture(panel.view(), {.repeat = false, .mipmaps = false});
         owned_ = {roadTex_, sandTex_, signTex_, buttonTex_, panelTex_};
 
-        road_ = {.name = "road", .mainTexture = roadTex_, .textureScale = {1.0f, 30.0f}, .specular = 0.35f, .shininess = 24.0f};
-        sand_ = {.name = "sand", .mainTexture = sandTex_, .textureScale = {20.0f, 40.0f}, .specular = 0.0f};
+        road_ = {.name = "road", .mainTexture = roadTex_, .textureScale = {1.0f, 2.0f}, .specular = 0.35f, .shininess = 24.0f};
+        sand_ = {.name = "sand", .mainTexture = sandTex_, .textureScale = {8.0f, 8.0f}, .specular = 0.0f};
         paint_ = {.name = "paint", .color = {0.8f, 0.1f, 0.08f, 1.0f}, .specular = 0.6f, .shininess = 64.0f};
         glass_ = {.name = "glass", .color = {0.08f, 0.1f, 0.14f, 1.0f}, .specular = 0.9f, .shininess = 96.0f};
         tyre_ = {.name = "tyre", .color = {0.06f, 0.06f, 0.06f, 1.0f}, .specular = 0.05f};
@@ -153,6 +153,7 @@ public:
                               .colorEnd = {0.8f, 0.85f, 0.95f, 0.5f},
                               .shape = EmitterShape::Box,
                               .shapeSize = {16.0f, 1.0f, 24.0f},
+                              .space = SimulationSpace::Local,  // falls around the moving camera
                               .stretch = 0.035f};
         ParticleSettings exhaust{.maxParticles = size.particlesPerEmitter,
                                  .emissionRate = size.particlesPerEmitter / 1.6f,
@@ -162,8 +163,8 @@ public:
                                  .velocityMax = {0.3f, 0.8f, -1.5f},
                                  .gravity = {0.0f, 0.4f, 0.0f},
                                  .drag = 0.5f,
-                                 .sizeStart = 0.15f,
-                                 .sizeEnd = 0.9f,
+                                 .sizeStart = 0.1f,
+                                 .sizeEnd = 0.5f,
                                  .colorStart = {0.7f, 0.7f, 0.72f, 0.35f},
                                  .colorEnd = {0.4f, 0.4f, 0.45f, 0.0f},
                                  .shape = EmitterShape::Sphere,
@@ -186,13 +187,12 @@ public:
         smoke.colorEnd = {0.15f, 0.15f, 0.17f, 0.0f};
         smoke.velocityMin = {-0.4f, 1.0f, -0.4f};
         smoke.velocityMax = {0.4f, 2.0f, 0.4f};
-        smoke.sizeEnd = 2.0f;
+        smoke.sizeEnd = 1.4f;
         const ParticleSettings all[] = {rain, exhaust, smoke, sparks};
         for (int i = 0; i < std::min(size.emitters, 4); ++i) systems_.emplace_back(all[i], 11 + i);
         // Warm the effects up so the first frame already shows them.
-        placeEmitters(0.0f);
-        for (int i = 0; i < 90; ++i)
-            for (auto& s : systems_) s.simulate(1.0f / 60.0f);
+        simTime_ = -1.5f;
+        advanceTo(0.0f);
 
         if (text_) {
             const char* texts[] = {"Счёт: 12 345 — Рекорд!", "السرعة ١٢٠ كم/س", "Café Crème Brûlée",
@@ -229,18 +229,34 @@ public:
         return f;
     }
 
-    void simulate(float time, float dt) {
-        placeEmitters(time);
-        for (auto& s : systems_) s.simulate(dt);
+    // Steps the effects at 60 Hz from where they are up to `time` (at most two seconds' worth).
+    void advanceTo(float time) {
+        const float dt = 1.0f / 60.0f;
+        simTime_ = std::max(simTime_, time - 2.0f);
+        while (simTime_ + dt * 0.5f < time) {
+            simTime_ += dt;
+            placeEmitters(simTime_);
+            for (auto& s : systems_) s.simulate(dt);
+        }
     }
 
     void submit(float time) {
         Renderer& r = renderer_;
         r.beginFrame(frameParams(time));
+        if (!worldVisible_) {
+            drawHud();
+            r.endFrame();
+            return;
+        }
         const float pz = playerZ(time);
-        drawAt(plane_, road_, {0.0f, 0.0f, pz + 120.0f}, {1.3f, 1.0f, 30.0f});
-        road_.textureOffset.y = 0.0f;
-        for (float side : {-1.0f, 1.0f}) drawAt(plane_, sand_, {side * 56.5f, -0.02f, pz + 120.0f}, {10.0f, 1.0f, 40.0f});
+        // The ground in tiles, as an endless road is built: 20-unit road pieces, 40-unit sand pieces
+        // beside them and one wide strip of far sand that no light reaches.
+        const float tile0 = std::floor((pz - 10.0f) / 20.0f) * 20.0f;
+        for (int k = 0; k < 15; ++k) drawAt(plane_, road_, {0.0f, 0.0f, tile0 + 10.0f + 20.0f * k}, {1.3f, 1.0f, 2.0f});
+        for (int k = 0; k < 8; ++k)
+            for (float side : {-1.0f, 1.0f})
+                drawAt(plane_, sand_, {side * 26.5f, -0.02f, tile0 + 20.0f + 40.0f * k}, {4.0f, 1.0f, 4.0f});
+        for (float side : {-1.0f, 1.0f}) drawAt(plane_, sand_, {side * 86.5f, -0.02f, pz + 140.0f}, {8.0f, 1.0f, 32.0f});
 
         drawCar({playerX(time), 0.0f, pz}, {0.85f, 0.1f, 0.08f}, true);
         const glm::vec3 traffic[] = {{0.9f, 0.9f, 0.92f}, {0.1f, 0.3f, 0.8f}, {0.95f, 0.75f, 0.1f}, {0.15f, 0.55f, 0.3f}, {0.3f, 0.3f, 0.32f}};
@@ -287,6 +303,7 @@ public:
     }
 
     MeshLibrary& meshes() { return meshes_; }
+    void setWorldVisible(bool visible) { worldVisible_ = visible; }  // off: clear and HUD only
 
 private:
     static float playerZ(float time) { return time * 30.0f; }
@@ -379,6 +396,8 @@ private:
     std::vector<TextTexture> labels_;
     std::vector<std::string> labelTexts_;
     float lampBase_ = 0.0f;
+    float simTime_ = 0.0f;
+    bool worldVisible_ = true;
 };
 
 }  // namespace eng::test
