@@ -7,15 +7,24 @@ namespace eng {
 glm::vec2 UIAnchor::sidePoint(UIAnchorSide side, glm::vec2 rootSize) {
     const glm::vec2 h = rootSize * 0.5f;
     switch (side) {
-        case UIAnchorSide::Center: return {0.0f, 0.0f};
-        case UIAnchorSide::Left: return {-h.x, 0.0f};
-        case UIAnchorSide::Right: return {h.x, 0.0f};
-        case UIAnchorSide::Top: return {0.0f, h.y};
-        case UIAnchorSide::Bottom: return {0.0f, -h.y};
-        case UIAnchorSide::TopLeft: return {-h.x, h.y};
-        case UIAnchorSide::TopRight: return {h.x, h.y};
-        case UIAnchorSide::BottomLeft: return {-h.x, -h.y};
-        case UIAnchorSide::BottomRight: return {h.x, -h.y};
+        case UIAnchorSide::Center:
+            return {0.0f, 0.0f};
+        case UIAnchorSide::Left:
+            return {-h.x, 0.0f};
+        case UIAnchorSide::Right:
+            return {h.x, 0.0f};
+        case UIAnchorSide::Top:
+            return {0.0f, h.y};
+        case UIAnchorSide::Bottom:
+            return {0.0f, -h.y};
+        case UIAnchorSide::TopLeft:
+            return {-h.x, h.y};
+        case UIAnchorSide::TopRight:
+            return {h.x, h.y};
+        case UIAnchorSide::BottomLeft:
+            return {-h.x, -h.y};
+        case UIAnchorSide::BottomRight:
+            return {h.x, -h.y};
     }
     return {0.0f, 0.0f};
 }
@@ -32,8 +41,10 @@ void UIAnchor::stretchWidget(const UIAffine& self, glm::vec2 rootSize) {
     UIWidget* widget = getComponent<UIWidget>();
     if (!widget) return;
     const float sx = glm::length(self.axisX), sy = glm::length(self.axisY);
-    if ((stretch == UIStretch::Width || stretch == UIStretch::Both) && sx > 0) widget->width = rootSize.x / sx;
-    if ((stretch == UIStretch::Height || stretch == UIStretch::Both) && sy > 0) widget->height = rootSize.y / sy;
+    if ((stretch == UIStretch::Width || stretch == UIStretch::Both) && sx > 0)
+        widget->width = rootSize.x / sx;
+    if ((stretch == UIStretch::Height || stretch == UIStretch::Both) && sy > 0)
+        widget->height = rootSize.y / sy;
 }
 
 ENG_COMPONENT(UIAnchor) {

@@ -15,7 +15,9 @@ void UIButton::onPress(bool down) {
     over_ = down;
 }
 
-void UIButton::onDrag(GameObject* under) { over_ = under == &gameObject(); }
+void UIButton::onDrag(GameObject* under) {
+    over_ = under == &gameObject();
+}
 
 void UIButton::onClick() {
     if (isEnabled) ui::invoke(onClickTargets, gameObject(), "onClick");
@@ -30,8 +32,10 @@ void UIButton::update() {
     // Real time: buttons of the pause menu move while the world is frozen.
     const float target = pressed() && isEnabled ? pressScale : 1.0f;
     const float step = std::abs(1.0f - pressScale) * time().unscaledDeltaTime / kScaleSeconds;
-    if (scale_ < target) scale_ = std::min(target, scale_ + step);
-    else scale_ = std::max(target, scale_ - step);
+    if (scale_ < target)
+        scale_ = std::min(target, scale_ + step);
+    else
+        scale_ = std::max(target, scale_ - step);
 }
 
 glm::vec4 UIButton::currentTint() const {

@@ -15,12 +15,12 @@ class UIButton : public UIComponent {
 public:
     UIButton() : UIComponent(UIKind::Button) {}
 
-    bool isEnabled = true;                             // false: disabled tint, takes no touches
+    bool isEnabled = true;                              // false: disabled tint, takes no touches
     glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  // multiplies the widget's colour while held
-    glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.8f};   // ... while disabled
-    float pressScale = 0.94f;                          // drawn scale while held (the touch area stays)
-    Handle<UIWidget> tintTarget;                       // the widget to tint; empty: the one on this object
-    std::vector<UIEventTarget> onClickTargets;         // data "onClick": called on a click
+    glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.8f};    // ... while disabled
+    float pressScale = 0.94f;                           // drawn scale while held (the touch area stays)
+    Handle<UIWidget> tintTarget;                        // the widget to tint; empty: the one on this object
+    std::vector<UIEventTarget> onClickTargets;          // data "onClick": called on a click
 
     bool pressed() const { return held_ && over_; }  // a touch is down on it and still over it
     float visualScale() const { return scale_; }

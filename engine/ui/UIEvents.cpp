@@ -48,7 +48,8 @@ void invoke(const std::vector<UIEventTarget>& targets, GameObject& source, const
         const bool unset = entry.target == Handle<GameObject>();  // unset, not a target since destroyed
         GameObject* target = unset ? &source : entry.target.get();
         if (!target) {
-            logWarning("{} of \"{}\": the target of \"{}\" no longer exists", what, source.name(), entry.operation);
+            logWarning("{} of \"{}\": the target of \"{}\" no longer exists", what, source.name(),
+                       entry.operation);
             continue;
         }
         bool called = false;
@@ -62,8 +63,8 @@ void invoke(const std::vector<UIEventTarget>& targets, GameObject& source, const
             }
         }
         if (!called)
-            logError("{} of \"{}\": no component of \"{}\" has an operation \"{}\"", what, source.name(), target->name(),
-                     entry.operation);
+            logError("{} of \"{}\": no component of \"{}\" has an operation \"{}\"", what, source.name(),
+                     target->name(), entry.operation);
     }
 }
 

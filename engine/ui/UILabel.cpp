@@ -11,13 +11,18 @@
 namespace eng {
 namespace {
 
-int toPixels(float units, float pixelsPerUnit) { return static_cast<int>(std::lround(units * pixelsPerUnit)); }
+int toPixels(float units, float pixelsPerUnit) {
+    return static_cast<int>(std::lround(units * pixelsPerUnit));
+}
 
 TextAlign toTextAlign(UITextAlign a) {
     switch (a) {
-        case UITextAlign::Left: return TextAlign::Left;
-        case UITextAlign::Right: return TextAlign::Right;
-        case UITextAlign::Center: break;
+        case UITextAlign::Left:
+            return TextAlign::Left;
+        case UITextAlign::Right:
+            return TextAlign::Right;
+        case UITextAlign::Center:
+            break;
     }
     return TextAlign::Center;
 }
@@ -45,7 +50,8 @@ void UILabel::draw(UIDrawContext& dc) {
     const float ppu = dc.pixelsPerUnit;
     TextStyle style;
     style.size = std::max(1, toPixels(fontSize, ppu));
-    style.color = {color.r, color.g, color.b, 1.0f};  // the colour's alpha goes to the quad: fades cost nothing
+    style.color = {color.r, color.g, color.b,
+                   1.0f};  // the colour's alpha goes to the quad: fades cost nothing
     style.bold = bold;
     style.outline = outline > 0.0f ? std::max(1, toPixels(outline, ppu)) : 0;
     style.outlineColor = outlineColor;
@@ -60,8 +66,10 @@ void UILabel::draw(UIDrawContext& dc) {
     // Aligned in the box horizontally, centred vertically.
     const glm::vec2 lo = localMin();
     float x = lo.x + width * 0.5f;
-    if (alignment == UITextAlign::Left) x = lo.x + textSize_.x * 0.5f;
-    else if (alignment == UITextAlign::Right) x = lo.x + width - textSize_.x * 0.5f;
+    if (alignment == UITextAlign::Left)
+        x = lo.x + textSize_.x * 0.5f;
+    else if (alignment == UITextAlign::Right)
+        x = lo.x + width - textSize_.x * 0.5f;
     const UIAffine& m = layout_.draw;
     UiQuad q;
     q.center = m.apply({x, lo.y + height * 0.5f});

@@ -22,8 +22,14 @@ void UISlider::setValue(float v) {
     ui::invoke(onValueChangedTargets, gameObject(), "onValueChanged");
 }
 
+UIWidget* UISlider::track() {
+    UIWidget* w = track_.get();
+    if (!w) track_ = w = getComponent<UIWidget>();
+    return w;
+}
+
 void UISlider::dragTo(glm::vec2 uiPoint) {
-    const UIWidget* track = getComponent<UIWidget>();
+    const UIWidget* track = this->track();
     if (!track) return;
     glm::vec2 local;
     if (!track->layout().hit.inverse(uiPoint, local)) return;
@@ -37,13 +43,15 @@ void UISlider::syncVisuals() {
     const float v = snapped(value);
     if (UISprite* fg = foreground.get()) fg->fillAmount = v;
     GameObject* t = thumb.get();
-    const UIWidget* track = getComponent<UIWidget>();
+    const UIWidget* track = this->track();
     if (!t || !track) return;
     // The thumb is a child of the slider: its local position is in the track's space.
     const glm::vec2 lo = track->localMin();
     glm::vec3 p = t->transform().localPosition();
-    if (vertical) p.y = lo.y + v * track->height;
-    else p.x = lo.x + v * track->width;
+    if (vertical)
+        p.y = lo.y + v * track->height;
+    else
+        p.x = lo.x + v * track->width;
     t->transform().setLocalPosition(p);
 }
 

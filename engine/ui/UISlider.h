@@ -16,11 +16,11 @@ class UISlider : public UIComponent {
 public:
     UISlider() : UIComponent(UIKind::Slider) {}
 
-    float value = 1.0f;                               // 0..1
-    Handle<UISprite> foreground;                      // filled to the value (its fillAmount); optional
-    Handle<GameObject> thumb;                         // a child moved along the track; optional
-    bool vertical = false;                            // the track runs bottom (0) to top (1)
-    int steps = 0;                                    // > 1: the value snaps to that many evenly spaced stops
+    float value = 1.0f;           // 0..1
+    Handle<UISprite> foreground;  // filled to the value (its fillAmount); optional
+    Handle<GameObject> thumb;     // a child moved along the track; optional
+    bool vertical = false;        // the track runs bottom (0) to top (1)
+    int steps = 0;                // > 1: the value snaps to that many evenly spaced stops
     std::vector<UIEventTarget> onValueChangedTargets;  // data "onValueChanged"
 
     // Clamps (and snaps); when the value changes, tells the object's components and the list.
@@ -33,6 +33,9 @@ private:
     // During the UI pass, before the children are laid out.
     void syncVisuals();
     float snapped(float v) const;
+    UIWidget* track();  // the widget on this object, found once
+
+    Handle<UIWidget> track_;
 };
 
 }  // namespace eng

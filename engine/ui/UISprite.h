@@ -16,13 +16,13 @@ ENG_ENUM(UIFillDirection, Horizontal, Vertical)
 
 class UISprite : public UIWidget {
 public:
-    TextureRef texture;                    // "textures/ui/button.png"; empty: `shape` in flat colour
+    TextureRef texture;                         // "textures/ui/button.png"; empty: `shape` in flat colour
     UISpriteShape shape = UISpriteShape::Rect;  // without a texture: Rect, Rounded or Circle (an ellipse)
-    float cornerRadius = 16.0f;            // UI units, for Rounded (at most half the shorter side)
-    glm::vec4 border{0.0f};                // nine-slice insets in texture pixels (left, bottom, right, top)
-    float borderScale = 1.0f;              // UI units per texture pixel of the border
+    float cornerRadius = 16.0f;                 // UI units, for Rounded (at most half the shorter side)
+    glm::vec4 border{0.0f};    // nine-slice insets in texture pixels (left, bottom, right, top)
+    float borderScale = 1.0f;  // UI units per texture pixel of the border
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // part of the texture: u0, v0, u1, v1 (v = 0 at the bottom)
-    float fillAmount = 1.0f;               // 0..1: only this part is drawn, from the left or the bottom
+    float fillAmount = 1.0f;                   // 0..1: only this part is drawn, from the left or the bottom
     UIFillDirection fillDirection = UIFillDirection::Horizontal;
 
     // A texture made at run time (a downloaded picture); an empty handle goes back to `texture`.

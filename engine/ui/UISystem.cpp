@@ -8,9 +8,9 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIButton.h"
-#include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRoot.h"
@@ -46,11 +46,14 @@ glm::vec4 regionBounds(const UIAffine& m, const glm::vec4& region) {
     const glm::vec2 pts[4] = {m.apply(c - h), m.apply(c + h), m.apply({c.x - h.x, c.y + h.y}),
                               m.apply({c.x + h.x, c.y - h.y})};
     glm::vec4 b(pts[0], pts[0]);
-    for (const glm::vec2& p : pts) b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
+    for (const glm::vec2& p : pts)
+        b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
     return b;
 }
 
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clamp01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
@@ -58,7 +61,8 @@ UISystem::UISystem(World& world) : world_(world), texts_(&Localization::shared()
     items_.reserve(256);
     touches_.reserve(10);
     world_.input().setTouchHandler([this](const Touch& t) { onTouch(t); });
-    world_.input().setWidgetHandler([this](const std::string& name, const std::string& action) { onWidget(name, action); });
+    world_.input().setWidgetHandler(
+        [this](const std::string& name, const std::string& action) { onWidget(name, action); });
     world_.addSystem(this);
 }
 
@@ -90,10 +94,12 @@ void UISystem::setRenderer(Renderer* renderer, TextureCache* textures, TextRende
     text_ = text;
     const TextureOptions uiOptions{.repeat = false, .mipmaps = false, .smooth = true};
     if (!textures_->contains(kRoundedName))
-        textures_->put(kRoundedName, renderer_->createTexture(
-                                         ui::makeRoundedImage(static_cast<int>(kRoundedRadiusPixels)).view(), uiOptions));
+        textures_->put(kRoundedName,
+                       renderer_->createTexture(
+                           ui::makeRoundedImage(static_cast<int>(kRoundedRadiusPixels)).view(), uiOptions));
     if (!textures_->contains(kCircleName))
-        textures_->put(kCircleName, renderer_->createTexture(ui::makeCircleImage(kCirclePixels).view(), uiOptions));
+        textures_->put(kCircleName,
+                       renderer_->createTexture(ui::makeCircleImage(kCirclePixels).view(), uiOptions));
     rounded_ = textures_->get(kRoundedName);
     circle_ = textures_->get(kCircleName);
 }
@@ -145,7 +151,9 @@ void UISystem::updateScreen() {
     rootSize_ = {screen_.x * unitsPerPixel_, kUiRootHeight};
 }
 
-glm::vec2 UISystem::screenToUi(glm::vec2 screenPixels) const { return (screenPixels - screen_ * 0.5f) * unitsPerPixel_; }
+glm::vec2 UISystem::screenToUi(glm::vec2 screenPixels) const {
+    return (screenPixels - screen_ * 0.5f) * unitsPerPixel_;
+}
 
 void UISystem::layout() {
     updateScreen();
@@ -162,8 +170,9 @@ void UISystem::layout() {
         visit(root.gameObject(), Node{}, true);
     });
     for (const Tinted& t : tinted_) t.widget->tint_ = t.tint;
-    std::sort(items_.begin(), items_.end(),
-              [](const Item& a, const Item& b) { return a.depth != b.depth ? a.depth < b.depth : a.order < b.order; });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
 }
 
 void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
@@ -181,7 +190,9 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
             case UIKind::Root:
                 if (!isRoot) return;  // a root inside another is laid out on its own
                 break;
-            case UIKind::Anchor: anchor = static_cast<UIAnchor*>(u); break;
+            case UIKind::Anchor:
+                anchor = static_cast<UIAnchor*>(u);
+                break;
             case UIKind::Button:
                 button = static_cast<UIButton*>(u);
                 takesTouches |= button->isEnabled;
@@ -194,9 +205,12 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
                 toggle = static_cast<UIToggle*>(u);
                 takesTouches = true;
                 break;
-            case UIKind::TouchBlocker: takesTouches = true; break;
+            case UIKind::TouchBlocker:
+                takesTouches = true;
+                break;
             case UIKind::Widget:
-            case UIKind::Panel: break;
+            case UIKind::Panel:
+                break;
         }
     }
 
@@ -224,8 +238,8 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
         n.alpha *= clamp01(panel->alpha);
         if (panel->clip) {
             const glm::vec4 b = regionBounds(n.hit, panel->clipRegion);
-            n.clip = n.clipped ? glm::vec4(std::max(n.clip.x, b.x), std::max(n.clip.y, b.y), std::min(n.clip.z, b.z),
-                                           std::min(n.clip.w, b.w))
+            n.clip = n.clipped ? glm::vec4(std::max(n.clip.x, b.x), std::max(n.clip.y, b.y),
+                                           std::min(n.clip.z, b.z), std::min(n.clip.w, b.w))
                                : b;
             n.clipped = true;
         }
@@ -250,7 +264,8 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
 
 GameObject* UISystem::topTargetAt(glm::vec2 uiPoint) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->widget->layout_.touchTarget && it->widget->containsUiPoint(uiPoint)) return &it->widget->gameObject();
+        if (it->widget->layout_.touchTarget && it->widget->containsUiPoint(uiPoint))
+            return &it->widget->gameObject();
     return nullptr;
 }
 
@@ -261,7 +276,8 @@ GameObject* UISystem::touchTargetAt(glm::vec2 uiPoint) {
 
 GameObject* UISystem::targetNamed(const std::string& name) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->widget->layout_.touchTarget && it->widget->gameObject().name() == name) return &it->widget->gameObject();
+        if (it->widget->layout_.touchTarget && it->widget->gameObject().name() == name)
+            return &it->widget->gameObject();
     if (name.find('/') == std::string::npos) return nullptr;
     GameObject* byPath = world_.find(name);
     for (const Item& item : items_)
@@ -336,14 +352,20 @@ void UISystem::onWidget(const std::string& name, const std::string& action) {
     layout();
     GameObject* object = targetNamed(name);
     if (!object) {
-        if (world_.find(name)) logWarning("UI: \"{} {}\": \"{}\" takes no touches now", action, name, name);
-        else logWarning("UI: \"{} {}\": no active widget \"{}\"", action, name, name);
+        if (world_.find(name))
+            logWarning("UI: \"{} {}\": \"{}\" takes no touches now", action, name, name);
+        else
+            logWarning("UI: \"{} {}\": no active widget \"{}\"", action, name, name);
         return;
     }
-    if (action == "press") ui::sendPress(*object, true);
-    else if (action == "release") ui::sendPress(*object, false);
-    else if (action == "click") ui::sendClick(*object);
-    else logWarning("UI: unknown widget action \"{}\" for \"{}\"", action, name);
+    if (action == "press")
+        ui::sendPress(*object, true);
+    else if (action == "release")
+        ui::sendPress(*object, false);
+    else if (action == "click")
+        ui::sendClick(*object);
+    else
+        logWarning("UI: unknown widget action \"{}\" for \"{}\"", action, name);
 }
 
 // Drawing ---------------------------------------------------------------------------------------------

@@ -50,9 +50,9 @@ struct UIDrawContext {
     Renderer& renderer;
     TextureCache& textures;
     UISystem& system;
-    float pixelsPerUnit;     // drawable pixels per UI unit
-    uint32_t stamp;          // changes with the renderer: handles cached under another stamp are stale
-    TextureHandle rounded;   // built-in shapes (white, straight alpha)
+    float pixelsPerUnit;    // drawable pixels per UI unit
+    uint32_t stamp;         // changes with the renderer: handles cached under another stamp are stale
+    TextureHandle rounded;  // built-in shapes (white, straight alpha)
     TextureHandle circle;
 };
 
@@ -77,14 +77,14 @@ public:
 
     // One layout pass now (the system runs one per touch event and one per frame).
     void layout();
-    glm::vec2 rootSize() const { return rootSize_; }            // UI units: {768 * aspect, 768}
-    float unitsPerPixel() const { return unitsPerPixel_; }      // UI units per screen pixel
-    glm::vec2 screenToUi(glm::vec2 screenPixels) const;         // Touch positions (origin bottom left)
+    glm::vec2 rootSize() const { return rootSize_; }        // UI units: {768 * aspect, 768}
+    float unitsPerPixel() const { return unitsPerPixel_; }  // UI units per screen pixel
+    glm::vec2 screenToUi(glm::vec2 screenPixels) const;     // Touch positions (origin bottom left)
     // The object of the topmost touch-taking widget at a point (UI units), after a fresh pass; or null.
     GameObject* touchTargetAt(glm::vec2 uiPoint);
     // Whether the touch with this id went down on a widget (game code reading raw touches skips it).
     bool touchStartedOnWidget(int touchId) const;
-    size_t widgetCount() const { return items_.size(); }        // widgets laid out by the last pass
+    size_t widgetCount() const { return items_.size(); }  // widgets laid out by the last pass
     uint64_t passCount() const { return pass_; }
 
     // For labels: the text texture kept for this label (made on first use); null without a renderer.

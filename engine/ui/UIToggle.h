@@ -13,7 +13,7 @@ public:
     UIToggle() : UIComponent(UIKind::Toggle) {}
 
     bool value = false;
-    Handle<UIWidget> checkmark;                       // its alpha is 1 while on and 0 while off; optional
+    Handle<UIWidget> checkmark;                        // its alpha is 1 while on and 0 while off; optional
     std::vector<UIEventTarget> onValueChangedTargets;  // data "onValueChanged"
 
     // When the value changes, tells the object's components and the list.

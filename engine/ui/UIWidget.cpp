@@ -42,6 +42,8 @@ glm::vec4 UIWidget::drawColor() const {
     return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, layout_.alpha * color.a * tint_.a};
 }
 
-ENG_COMPONENT(UIWidget) { describeWidgetFields(t); }
+ENG_COMPONENT(UIWidget) {
+    describeWidgetFields(t);
+}
 
 }  // namespace eng

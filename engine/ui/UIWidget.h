@@ -50,13 +50,13 @@ struct UIAffine {
 
 // Where the last UI pass put a widget.
 struct UILayout {
-    UIAffine hit;            // local -> UI units, as touches see it
-    UIAffine draw;           // the same with the press scale of buttons on the way down
-    float alpha = 1.0f;      // effective: this widget's alpha times every widget and panel above it
-    bool clipped = false;    // inside a clipping panel
-    glm::vec4 clip{0.0f};    // min x, min y, max x, max y in UI units, when clipped
+    UIAffine hit;          // local -> UI units, as touches see it
+    UIAffine draw;         // the same with the press scale of buttons on the way down
+    float alpha = 1.0f;    // effective: this widget's alpha times every widget and panel above it
+    bool clipped = false;  // inside a clipping panel
+    glm::vec4 clip{0.0f};  // min x, min y, max x, max y in UI units, when clipped
     bool touchTarget = false;
-    uint64_t pass = 0;       // the system's pass counter when this was computed (0: never laid out)
+    uint64_t pass = 0;  // the system's pass counter when this was computed (0: never laid out)
 };
 
 // A rectangle on screen. On its own it draws nothing (an invisible container or touch area).
@@ -64,21 +64,21 @@ class UIWidget : public UIComponent {
 public:
     UIWidget() : UIComponent(UIKind::Widget) {}
 
-    float width = 100.0f;           // UI units
-    float height = 100.0f;          // UI units
-    int depth = 0;                  // drawing order: larger draws on top and takes touches first
-    glm::vec4 color{1.0f};          // sRGB; its alpha multiplies `alpha`
-    float alpha = 1.0f;             // 0..1; children inherit it (their effective alpha is the product)
-    glm::vec2 pivot{0.5f, 0.5f};    // the point of the rectangle at the object's position (0,0 bottom left)
-    bool collider = false;          // takes touches even without a button, slider, toggle or blocker
+    float width = 100.0f;         // UI units
+    float height = 100.0f;        // UI units
+    int depth = 0;                // drawing order: larger draws on top and takes touches first
+    glm::vec4 color{1.0f};        // sRGB; its alpha multiplies `alpha`
+    float alpha = 1.0f;           // 0..1; children inherit it (their effective alpha is the product)
+    glm::vec2 pivot{0.5f, 0.5f};  // the point of the rectangle at the object's position (0,0 bottom left)
+    bool collider = false;        // takes touches even without a button, slider, toggle or blocker
 
     // Results of the last UI pass.
     const UILayout& layout() const { return layout_; }
     float effectiveAlpha() const { return layout_.alpha; }
-    glm::vec2 uiPosition() const { return layout_.hit.origin; }   // the pivot point, UI units
+    glm::vec2 uiPosition() const { return layout_.hit.origin; }  // the pivot point, UI units
     glm::vec2 uiCenter() const { return layout_.hit.apply(localCenter()); }
-    glm::vec4 uiBounds() const;                                   // min x, min y, max x, max y
-    bool containsUiPoint(glm::vec2 p) const;                      // inside the rect and its clip
+    glm::vec4 uiBounds() const;               // min x, min y, max x, max y
+    bool containsUiPoint(glm::vec2 p) const;  // inside the rect and its clip
     // The rectangle in the object's own space.
     glm::vec2 localCenter() const { return {(0.5f - pivot.x) * width, (0.5f - pivot.y) * height}; }
     glm::vec2 localMin() const { return {-pivot.x * width, -pivot.y * height}; }

@@ -57,9 +57,9 @@ TEST_F(UISliders, TouchAndDragSetTheValueAlongTheTrack) {
     up({-500, 0});
     frame();
     EXPECT_FLOAT_EQ(slider->value, 0.0f);
-    EXPECT_EQ(take(), (Log{"Slider_Sound press 1", "Slider_Sound value", "Slider_Sound drag null", "Slider_Sound value",
-                           "Slider_Sound drag null", "Slider_Sound drag null", "Slider_Sound value",
-                           "Slider_Sound press 0"}));
+    EXPECT_EQ(take(), (Log{"Slider_Sound press 1", "Slider_Sound value", "Slider_Sound drag null",
+                           "Slider_Sound value", "Slider_Sound drag null", "Slider_Sound drag null",
+                           "Slider_Sound value", "Slider_Sound press 0"}));
     EXPECT_EQ(listenerProbe->bumps, 3) << "the data list hears each change";
 }
 
@@ -103,7 +103,8 @@ TEST_F(UiFixture, AClickFlipsAToggleAndItsCheckmark) {
     EXPECT_TRUE(toggle->value);
     EXPECT_FLOAT_EQ(mark.alpha, 1.0f);
     // The toggle comes before the probe on the object, so the change is heard inside the click.
-    EXPECT_EQ(take(), (Log{"Sfx_Toggle press 1", "Sfx_Toggle press 0", "Sfx_Toggle value", "Sfx_Toggle click"}));
+    EXPECT_EQ(take(),
+              (Log{"Sfx_Toggle press 1", "Sfx_Toggle press 0", "Sfx_Toggle value", "Sfx_Toggle click"}));
 
     world.input().push({InputEvent::Type::Widget, Key::None, 0, {}, "Sfx_Toggle", "click"});
     frame();

@@ -239,7 +239,10 @@ TEST_F(UILabels, ATextTextureIsRenderedOnlyWhenTextSizeOrColourChange) {
     const Change changes[] = {
         {"text", [](UILabel& l) { l.text = "130"; }},
         {"font size", [](UILabel& l) { l.fontSize = 40; }},
-        {"colour", [](UILabel& l) { l.color = {1, 1, 0, 1}; }},
+        {"colour",
+         [](UILabel& l) {
+             l.color = {1, 1, 0, 1};
+         }},
         {"outline", [](UILabel& l) { l.outline = 2; }},
     };
     int expected = 1;

@@ -64,8 +64,8 @@ struct AnchorCase {
     const char* name;
     UIAnchorSide side;
     glm::vec2 offset;
-    glm::vec2 at16by9;       // 1280 x 720: root 1365.33 x 768
-    glm::vec2 atTallPhone;   // 2960 x 1440: root 1578.67 x 768
+    glm::vec2 at16by9;      // 1280 x 720: root 1365.33 x 768
+    glm::vec2 atTallPhone;  // 2960 x 1440: root 1578.67 x 768
 };
 
 class UIAnchors : public UiFixture, public ::testing::WithParamInterface<AnchorCase> {};
@@ -93,11 +93,12 @@ TEST_P(UIAnchors, KeepTheirCornerAcrossScreenShapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     UI, UIAnchors,
-    ::testing::Values(AnchorCase{"TopLeft", UIAnchorSide::TopLeft, {50, -40}, {-632.667f, 344}, {-739.333f, 344}},
-                      AnchorCase{"BottomRight", UIAnchorSide::BottomRight, {-60, 60}, {622.667f, -324}, {729.333f, -324}},
-                      AnchorCase{"Right", UIAnchorSide::Right, {0, 0}, {682.667f, 0}, {789.333f, 0}},
-                      AnchorCase{"Top", UIAnchorSide::Top, {0, -30}, {0, 354}, {0, 354}},
-                      AnchorCase{"Center", UIAnchorSide::Center, {10, 10}, {10, 10}, {10, 10}}),
+    ::testing::Values(
+        AnchorCase{"TopLeft", UIAnchorSide::TopLeft, {50, -40}, {-632.667f, 344}, {-739.333f, 344}},
+        AnchorCase{"BottomRight", UIAnchorSide::BottomRight, {-60, 60}, {622.667f, -324}, {729.333f, -324}},
+        AnchorCase{"Right", UIAnchorSide::Right, {0, 0}, {682.667f, 0}, {789.333f, 0}},
+        AnchorCase{"Top", UIAnchorSide::Top, {0, -30}, {0, 354}, {0, 354}},
+        AnchorCase{"Center", UIAnchorSide::Center, {10, 10}, {10, 10}, {10, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, AnAnchoredPanelCanSlideUntilTheScreenChangesShape) {

@@ -87,7 +87,8 @@ TEST_F(UIScene, AScreenInSceneDataLoadsAndWorks) {
     down(pause->uiPosition(), 1);
     up(pause->uiPosition(), 1);
     frame();
-    EXPECT_EQ(bumps("HUDManager"), 2) << "script click and touch click on Resume; the covered pause button got nothing";
+    EXPECT_EQ(bumps("HUDManager"), 2)
+        << "script click and touch click on Resume; the covered pause button got nothing";
 
     down({-100, -100});
     frame();
@@ -108,9 +109,10 @@ class UISceneErrors : public UIScene, public ::testing::WithParamInterface<BadFi
 }  // namespace
 
 TEST_P(UISceneErrors, BadDataStopsTheLoadNamingWhere) {
-    const std::string scene = std::string(R"({ "objects": [ { "name": "UI Root", "components": [ { "type": "UIRoot" } ],
+    const std::string scene =
+        std::string(R"({ "objects": [ { "name": "UI Root", "components": [ { "type": "UIRoot" } ],
         "children": [ { "name": "Broken", "components": [ )") +
-                              GetParam().component + " ] } ] } ] }";
+        GetParam().component + " ] } ] } ] }";
     try {
         load(scene.c_str());
         FAIL() << "loaded";
@@ -124,8 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadField{"UnknownField", R"({ "type": "UISprite", "widht": 10 })", "widht"},
         BadField{"UnknownShape", R"({ "type": "UISprite", "shape": "Star" })", "Star"},
-        BadField{"MissingTexture", R"({ "type": "UISprite", "texture": "textures/ui/none.png" })", "textures/ui/none.png"},
+        BadField{"MissingTexture", R"({ "type": "UISprite", "texture": "textures/ui/none.png" })",
+                 "textures/ui/none.png"},
         BadField{"WrongKind", R"({ "type": "UILabel", "fontSize": "big" })", "fontSize"},
-        BadField{"MissingTarget", R"({ "type": "UIButton", "onClick": [ { "target": "Nobody", "operation": "x" } ] })",
+        BadField{"MissingTarget",
+                 R"({ "type": "UIButton", "onClick": [ { "target": "Nobody", "operation": "x" } ] })",
                  "Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -169,8 +169,8 @@ TEST_F(UiFixture, ATouchBlockerStopsEverythingBelowIt) {
     down({0, 200}, 1);
     up({0, 200}, 1);
     frame();
-    EXPECT_EQ(take(), (Log{"Cover press 1", "Cover press 0", "Cover click", "Dialog press 1", "Dialog press 0",
-                           "Dialog click"}))
+    EXPECT_EQ(take(), (Log{"Cover press 1", "Cover press 0", "Cover click", "Dialog press 1",
+                           "Dialog press 0", "Dialog click"}))
         << "the button under the cover gets nothing; the dialog above it works";
 
     blocker->setEnabled(false);  // the cover faded out: touches pass again
@@ -203,7 +203,7 @@ TEST_F(UiFixture, ClippedPartsOfAWidgetTakeNoTouches) {
 
 TEST_F(UiFixture, TurnedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
     GameObject& bar = button("Bar", {100, 0}, {200, 20});
-    bar.transform().setLocalEulerAngles({0, 0, 90});  // now 20 wide and 200 high around (100, 0)
+    bar.transform().setLocalEulerAngles({0, 0, 90});    // now 20 wide and 200 high around (100, 0)
     bar.transform().setLocalScale({1.5f, 1.0f, 1.0f});  // 300 high
     down({100, 140});
     up({100, 140});
@@ -262,7 +262,8 @@ TEST_F(UIEvents, AClickCallsTheOperationsOfTheButtonsOnClickList) {
     GameObject& manager = world.createObject("Manager");
     UiEventProbe& target = probe(manager);
     UIButton* b = left->getComponent<UIButton>();
-    b->onClickTargets = {{&manager, "bump"}, {&manager, "bump"}, {{}, "bump"}};  // the last one: its own object
+    b->onClickTargets = {
+        {&manager, "bump"}, {&manager, "bump"}, {{}, "bump"}};  // the last one: its own object
     UiEventProbe* own = left->getComponent<UiEventProbe>();
 
     std::vector<std::string> lines;
@@ -275,7 +276,8 @@ TEST_F(UIEvents, AClickCallsTheOperationsOfTheButtonsOnClickList) {
     EXPECT_EQ(target.bumps, 2);
     EXPECT_EQ(own->bumps, 1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("no component of \"Manager\" has an operation \"noSuchOperation\""), std::string::npos)
+    EXPECT_NE(lines[0].find("no component of \"Manager\" has an operation \"noSuchOperation\""),
+              std::string::npos)
         << lines[0];
 
     b->isEnabled = false;  // a disabled button calls nothing, even when game code sends it a click

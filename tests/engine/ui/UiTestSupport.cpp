@@ -2,6 +2,8 @@
 
 namespace eng::test {
 
-ENG_COMPONENT(UiEventProbe) { t.operation("bump", &UiEventProbe::bump); }
+ENG_COMPONENT(UiEventProbe) {
+    t.operation("bump", &UiEventProbe::bump);
+}
 
 }  // namespace eng::test

@@ -23,7 +23,9 @@ public:
     int bumps = 0;
 
     void onPress(bool down) override { write(down ? "press 1" : "press 0"); }
-    void onDrag(GameObject* under) override { write("drag " + (under ? under->name() : std::string("null"))); }
+    void onDrag(GameObject* under) override {
+        write("drag " + (under ? under->name() : std::string("null")));
+    }
     void onClick() override { write("click"); }
     void onValueChanged() override { write("value"); }
     void bump() { ++bumps; }
@@ -119,7 +121,8 @@ protected:
 
     // An object with a widget of type W (UIWidget, UISprite, UILabel...) at `position` in its parent.
     template <class W = UIWidget>
-    W& widget(const std::string& name, glm::vec2 position, glm::vec2 size, int depth = 0, GameObject* parent = nullptr) {
+    W& widget(const std::string& name, glm::vec2 position, glm::vec2 size, int depth = 0,
+              GameObject* parent = nullptr) {
         GameObject& o = world.createObject(name, &(parent ? *parent : *root).transform());
         o.transform().setLocalPosition({position, 0.0f});
         W* w = o.addComponent<W>();
