@@ -19,17 +19,21 @@ void SignalBlinker::awake() {
     }
 }
 
+// Each blink keeps its own timer (curSignalTimer shows the latest), so two blinks started together flip
+// the lamp in the same frames and cancel out.
 eng::Sequence SignalBlinker::setSignalOn(bool on) {
+    float timer = 0;
     curSignalTimer = 0;
     signalOn = on;
     if (eng::MeshRenderer* r = lamp_.get()) r->setEnabled(on);
     if (!on) co_return;
     while (signalOn) {
-        if (curSignalTimer > signalLength) {
+        if (timer > signalLength) {
             if (eng::MeshRenderer* r = lamp_.get()) r->setEnabled(!r->enabled());
-            curSignalTimer = 0;
+            timer = 0;
         }
-        curSignalTimer += time().deltaTime;
+        timer += time().deltaTime;
+        curSignalTimer = timer;
         co_await eng::nextFrame();
     }
 }
