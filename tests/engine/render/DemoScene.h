@@ -25,6 +25,7 @@ struct DemoSceneSize {
     int emitters = 2;          // rain, exhaust; up to 4 (adds smoke and sparks)
     int uiQuads = 6;           // extra HUD quads beyond the fixed ones
     int labels = 2;            // the first two are the Russian and Arabic labels
+    bool night = true;         // false: a bright overcast day (sun, light fog)
 };
 
 inline uint32_t demoHash(uint32_t x) {
@@ -218,6 +219,13 @@ public:
         f.fogEnd = 150.0f;
         f.ambientColor = {0.16f, 0.18f, 0.28f};
         f.sun = {.direction = {-0.4f, -1.0f, 0.6f}, .color = {0.55f, 0.62f, 0.85f}, .intensity = 0.35f};
+        if (!size_.night) {
+            f.skyColor = f.fogColor = {0.62f, 0.74f, 0.86f};
+            f.fogStart = 40.0f;
+            f.fogEnd = 220.0f;
+            f.ambientColor = {0.45f, 0.5f, 0.58f};
+            f.sun = {.direction = {-0.5f, -1.0f, 0.4f}, .color = {1.0f, 0.95f, 0.85f}, .intensity = 0.85f};
+        }
         const float px = playerX(time), pz = playerZ(time);
         for (float side : {-0.55f, 0.55f})
             f.addLight({.type = LightType::Spot, .position = {px + side, 0.75f, pz + 2.1f},

@@ -47,6 +47,16 @@ TEST(GlRendererScene, CaptureOfTheDemoSceneIsAFullSizeVariedPng) {
     const FrameStats& st = gl.renderer->lastFrameStats();
     EXPECT_GT(st.drawCalls, 0);
     EXPECT_LT(st.drawCalls, st.meshes) << "meshes sharing a mesh and material should batch";
+
+    // The same road by day, for the eye (render_scene_day.png beside it).
+    test::DemoScene day(*gl.renderer, text.get(), {.night = false});
+    day.advanceTo(1.0f);
+    const std::filesystem::path dayFile = std::filesystem::current_path() / "render_scene_day.png";
+    gl.renderer->requestCapture(dayFile);
+    day.submit(1.0f);
+    auto dayImg = loadImage(dayFile, &error);
+    ASSERT_TRUE(dayImg) << error;
+    EXPECT_GT(distinctColours(*dayImg), 50u);
 }
 
 // Pixel helpers on a frame read back with readPixels (top row first).
