@@ -1,6 +1,7 @@
 // Render benchmark: the demo night scene sized to 200 meshes, four emitters of 500 particles, 50 UI
 // quads and 10 labels, drawn for 600 frames at 1280x720 with vsync and the frame cap off.
-// Prints the median and 99th-percentile frame time and the draw calls per frame.
+// Prints the median and 99th-percentile frame time and the draw calls per frame. MSAA is the
+// renderer's default (-1: 4x on a GPU, off on llvmpipe) unless --msaa says otherwise.
 //
 //   render_bench [--frames N] [--msaa N] [--width W --height H] [--capture file.png]
 // Needs a display (Xvfb :99 & DISPLAY=:99 on a server).
@@ -77,7 +78,6 @@ int main(int argc, char** argv) {
         const auto start = clock::now();
         scene.advanceTo(t);
         const auto simulated = clock::now();
-        if (i == frames - 1 && !capture.empty()) renderer->requestCapture(capture);
         scene.submit(t);
         const auto submitted = clock::now();
         window->present();
@@ -95,6 +95,11 @@ int main(int argc, char** argv) {
     }
     const double cpuPerFrame = (cpuMs() - cpuStart) / frames;
     const double mainPerFrame = (cpuMs(RUSAGE_THREAD) - mainStart) / frames;
+    if (!capture.empty()) {  // one more frame, untimed: reading back and writing a PNG is slow
+        renderer->requestCapture(capture);
+        scene.submit((10 + frames) * dt);
+        window->present();
+    }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5))]; };
