@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     eng::GameSetup setup;
-    setup.defaultScene = "engine_demo";
+    setup.defaultScene = "lvl_son2";  // until the menus exist
     setup.makePresentation = [] { return std::make_unique<eng::WindowPresentation>(); };
     return eng::runGame(argc, argv, setup);
 }
