@@ -1,0 +1,13 @@
+#pragma once
+// The brake control: held down, the car holds its speed; lifted, it accelerates again. Sits next to a UIButton.
+#include "engine/scene/Component.h"
+
+class HUDManager;
+
+class BrakeButton : public eng::Component {
+public:
+    eng::Handle<HUDManager> hudManager;  // the race screen, found when created
+
+    void awake() override;
+    void onPress(bool down) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The gas control: held down, the car is told the gas is pressed; lifted, released. Sits next to a UIButton.
+#include "engine/scene/Component.h"
+
+class HUDManager;
+
+class GasButton : public eng::Component {
+public:
+    eng::Handle<HUDManager> hudManager;  // the race screen, found when created
+
+    void awake() override;
+    void onPress(bool down) override;
+};

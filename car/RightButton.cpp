@@ -1,0 +1,29 @@
+#include "car/RightButton.h"
+
+#include "race/ControlRelay.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UIEvents.h"
+#include "race/HUDManager.h"
+
+ENG_COMPONENT(RightButton) {
+    t.field("leftButton", &RightButton::leftButton);
+    t.field("relayRelease", &RightButton::relayRelease);
+    t.state("overLeft", &RightButton::overLeft);
+    t.state("overThis", &RightButton::overThis);
+}
+
+void RightButton::awake() { hudManager = &control_relay::findHud(*this); }
+
+void RightButton::onPress(bool down) {
+    overThis = down;
+    HUDManager* hud = hudManager.get();
+    if (hud && (down || relayRelease)) hud->rightPressed(down);
+    if (!down && overLeft) {
+        overLeft = false;
+        if (eng::GameObject* left = leftButton.get()) eng::ui::sendPress(*left, false);
+    }
+}
+
+void RightButton::onDrag(eng::GameObject* under) {
+    control_relay::drag(gameObject(), leftButton.get(), under, overLeft, overThis);
+}

@@ -1,0 +1,142 @@
+#include "race/RaceScoring.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "car/CarMover.h"
+#include "core/GameStateManager.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UILabel.h"
+#include "race/HUDManager.h"
+
+namespace {
+
+// Rewrites a label only when its text changes; no allocation once the label has held a text this long.
+void setText(eng::UILabel& label, std::string_view text) {
+    if (label.text != text) label.text.assign(text.data(), text.size());
+}
+
+}  // namespace
+
+void RaceScoring::resetRaceFigures() {
+    HUDManager::curScore = 0;
+    curWowTextNo = 0;
+    canUpdateGUITextsTimer = 0;
+    canUpdateGUITexts = false;
+    for (const auto& label : hud_.ui.wowTexts)
+        if (eng::UILabel* l = label.get()) wowFinished(l, l->gameObject());
+}
+
+void RaceScoring::playWow(float posX, float /*carSpeed*/) {
+    const int points = GameStateManager::scoreMultiplier;
+    const int i = selectEmptyWowText();
+    eng::UILabel* label = hud_.ui.wowTexts[static_cast<size_t>(i)].get();
+    if (label) {
+        char text[16];
+        const auto end = fmt::format_to_n(text, sizeof text, "+{}", points).out;
+        animateWow(label, nullptr, label->gameObject(), posX * 5 + 60, WOW_START_Y,
+                   std::string_view(text, static_cast<size_t>(end - text)), yellowColorWow);
+    }
+    HUDManager::curScore += static_cast<float>(points);
+}
+
+int RaceScoring::selectEmptyWowText() {
+    const int i = curWowTextNo % 4;
+    ++curWowTextNo;
+    return i;
+}
+
+void RaceScoring::animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, eng::GameObject& wowTransform,
+                             float posX, float startPosY, std::string_view wowText, const glm::vec4& newColor) {
+    if (wowLabel) {
+        setText(*wowLabel, wowText);
+        wowLabel->color = newColor;
+        wowLabel->alpha = 1;  // the fade works on alpha, so the colour's texture is not redrawn each frame
+    } else if (wowWidget) {
+        wowWidget->alpha = 1;
+    }
+    eng::Transform& t = wowTransform.transform();
+    t.setLocalPosition({posX, startPosY, t.localPosition().z});
+    hud_.startSequence(moveWow(&wowTransform, wowWidget, wowLabel, WOW_RISE, WOW_SPEED));
+}
+
+eng::Sequence RaceScoring::moveWow(eng::Handle<eng::GameObject> wowTransform, eng::Handle<eng::UIWidget> curWowWidget,
+                                   eng::Handle<eng::UILabel> curWowText, float amount, float speed) {
+    eng::GameObject* o = wowTransform.get();
+    if (!o) co_return;
+    const float target = o->transform().localPosition().y + amount;
+    float remaining = amount;
+    for (;;) {
+        o = wowTransform.get();
+        if (!o) co_return;
+        if (remaining < 10) speed /= 1.02f;
+        if (remaining < 2) {
+            wowFinished(curWowText.get(), *o);
+            co_return;
+        }
+        const float dt = hud_.world().time().deltaTime;
+        eng::Transform& t = o->transform();
+        glm::vec3 p = t.localPosition();
+        p.y += speed * dt;
+        t.setLocalPosition(p);
+        remaining = target - p.y;
+        if (eng::UILabel* l = curWowText.get()) l->alpha -= 0.9f * dt;
+        else if (eng::UIWidget* w = curWowWidget.get()) w->alpha -= 0.9f * dt;
+        co_await eng::nextFrame();
+    }
+}
+
+void RaceScoring::wowFinished(eng::UILabel* /*curWowText*/, eng::GameObject& wowTransform) {
+    eng::Transform& t = wowTransform.transform();
+    const glm::vec3 p = t.localPosition();
+    t.setLocalPosition({PARKED_X, p.y, p.z});
+}
+
+void RaceScoring::fixedStep(float dt) {
+    canUpdateGUITextsTimer += dt;
+    canUpdateGUITexts = canUpdateGUITextsTimer > GUI_REFRESH;
+    if (canUpdateGUITexts) canUpdateGUITextsTimer = 0;
+    if (CarMover* car = hud_.carMover.get()) speed = car->getSpeed();
+    if (!canUpdateGUITexts) return;
+    char text[24];
+    if (eng::UILabel* label = hud_.ui.scoreText.get()) {
+        const auto end = fmt::format_to_n(text, sizeof text, "{:.0f}", HUDManager::curScore).out;
+        setText(*label, std::string_view(text, static_cast<size_t>(end - text)));
+    }
+    if (eng::UILabel* label = hud_.ui.speedText.get()) {
+        // No leading zero: below 0.5 the label is empty.
+        const long rounded = std::lround(speed);
+        if (rounded == 0) {
+            setText(*label, {});
+        } else {
+            const auto end = fmt::format_to_n(text, sizeof text, "{}", rounded).out;
+            setText(*label, std::string_view(text, static_cast<size_t>(end - text)));
+        }
+    }
+}
+
+eng::Sequence RaceScoring::speedUpManager() {
+    co_await eng::waitSeconds(FIRST_SPEED_UP_WAIT);
+    for (;;) {
+        co_await eng::waitSeconds(SPEED_UP_INTERVAL);
+        hud_.startSequence(playSpeedUpText());
+        if (CarMover* car = hud_.carMover.get()) car->increaseSpeed(SPEED_UP_AMOUNT);
+    }
+}
+
+eng::Sequence RaceScoring::playSpeedUpText() {
+    HUDManager::show(hud_.ui.speedUpText, true);
+    float timer = 0;
+    int inversions = 0;
+    for (;;) {
+        co_await eng::nextFrame();
+        timer += hud_.world().time().deltaTime;
+        if (timer > SPEED_UP_BLINK) {
+            eng::GameObject* label = hud_.ui.speedUpText.get();
+            if (label) label->setActive(!label->activeSelf());
+            timer = 0;
+            if (++inversions == SPEED_UP_BLINKS) break;
+        }
+    }
+    HUDManager::show(hud_.ui.speedUpText, false);
+}

@@ -1,0 +1,15 @@
+#include "services/EveryplayManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
+
+ENG_COMPONENT(EveryplayManager) {
+    t.operation("StartRecording", &EveryplayManager::StartRecording);
+    t.operation("StopRecording", &EveryplayManager::StopRecording);
+    t.operation("PauseRecording", &EveryplayManager::PauseRecording);
+    t.operation("ResumeRecording", &EveryplayManager::ResumeRecording);
+    t.operation("PlayLastRecording", &EveryplayManager::PlayLastRecording);
+    t.computed("recordingSupported", &EveryplayManager::IsRecordingSupported);
+}
+
+void EveryplayManager::awake() { eng::logInfo("EveryplayManager: recording is not supported"); }
