@@ -15,6 +15,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "race/HUDManager.h"
 #include "tools/SpriteManager.h"
 #include "traffic/RandomCarSpawner.h"
 
@@ -133,14 +134,8 @@ void CarMover::start() {
     rocket_dummy = w.find("rocket_dummy");
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    // The race screen is optional (a practice scene has none); its score combo is broken by name.
-    if (eng::GameObject* o = w.find("HUDManager"))
-        if (const eng::TypeInfo* hud = eng::TypeRegistry::instance().find("HUDManager"))
-            for (const auto& c : o->components())
-                if (&c->typeInfo() == hud) {
-                    hudManager = c.get();
-                    breakCombo_ = hud->findOperation("breakCombo");
-                }
+    // The race screen is optional: a practice scene has none, and every call to it is skipped.
+    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
     if (!randomCarSpawner) eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraMover = cam->getComponent<CameraShakerMover>();
@@ -438,7 +433,7 @@ void CarMover::checkBoundary() {
 
 void CarMover::hitBoundary() {
     if (SoundManager* sm = soundManager.get()) sm->playRandomHit();
-    if (eng::Component* hud = hudManager.get(); hud && breakCombo_) breakCombo_->call(*hud);
+    if (HUDManager* hud = hudManager.get()) hud->breakCombo();
     if (CameraShakerMover* cam = cameraMover.get()) cam->shakeWithSpeed(curSpeed);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 
 class SoundManager;
+class HUDManager;
 class RandomCarSpawner;
 class CameraShakerMover;
 class SpriteManager;
@@ -64,7 +65,7 @@ public:
     // Found at set-up -------------------------------------------------------------------------------------
     eng::Transform* carTransform = nullptr;  // this body's transform
     eng::Handle<SoundManager> soundManager;
-    eng::Handle<eng::Component> hudManager;  // the race screen, when the scene has one
+    eng::Handle<HUDManager> hudManager;  // the race screen, when the scene has one
     eng::Handle<RandomCarSpawner> randomCarSpawner;
     eng::Handle<CameraShakerMover> cameraMover;
     eng::Handle<eng::GameObject> leftStop, rightStop, middleStop;
@@ -124,6 +125,5 @@ private:
     void setSkidRequests();
     void readTouchZones();
 
-    const eng::OperationInfo* breakCombo_ = nullptr;  // the race screen's "breakCombo"
     bool hasRocketModel_ = false;                     // "RocketPrefab" exists
 };

@@ -6,19 +6,9 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "save/SaveGameManager.h"
 
 ENG_COMPONENT(HUDManagerNoUI) {}
-
-namespace {
-
-// The one place the saved control modes are read. The save layer is not in the game yet, so both read
-// as missing (tilt steering, manual acceleration) until it is.
-void readSavedControlModes(std::string& acceleration, std::string& steering) {
-    acceleration.clear();
-    steering.clear();
-}
-
-}  // namespace
 
 AccelerationMode HUDManagerNoUI::accelerationModeFromSaved(const std::string& saved) {
     return saved.empty() || saved == "MANUAL" ? AccelerationMode::MANUAL : AccelerationMode::AUTO;
@@ -43,9 +33,8 @@ void HUDManagerNoUI::start() {
 
     CountDown();
 
-    std::string acceleration, steering;
-    readSavedControlModes(acceleration, steering);
-    SwitchSteeringPanelTo(controllerModeFromSaved(steering), accelerationModeFromSaved(acceleration));
+    SwitchSteeringPanelTo(controllerModeFromSaved(SaveGameManager::getSteeringMode()),
+                          accelerationModeFromSaved(SaveGameManager::getAccelerationMode()));
 }
 
 void HUDManagerNoUI::update() {

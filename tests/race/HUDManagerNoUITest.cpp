@@ -2,9 +2,15 @@
 #include "race/HUDManagerNoUI.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "car/RaceFixture.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "save/SaveGameManager.h"
+#include "save/zuStorage.h"
 
 using namespace race_test;
 
@@ -64,4 +70,23 @@ TEST(HUDManagerNoUI, TheBackKeyQuits) {
     race.frames(1);
     EXPECT_TRUE(eng::Device::quitRequested());
     eng::Device::resetQuitRequest();
+}
+
+TEST(HUDManagerNoUI, TheSavedModesAreApplied) {
+    const auto dir = std::filesystem::temp_directory_path() / ("nohud-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        eng::PreferenceStore store(dir / "prefs.json");
+        eng::PreferenceStore::setCurrent(&store);
+        zuStorage::reset();
+        SaveGameManager::saveSteeringMode("WHEEL");  // the wheel is not offered here: touch buttons
+        SaveGameManager::saveAccelerationMode("AUTO");
+        RaceWorld race;
+        race.frames(1);
+        EXPECT_EQ(GameStateManager::controllerMode, ControllerMode::DIGITAL);
+        EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::AUTO);
+        zuStorage::reset();
+        eng::PreferenceStore::setCurrent(nullptr);
+    }
+    std::filesystem::remove_all(dir);
 }

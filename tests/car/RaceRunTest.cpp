@@ -1,0 +1,117 @@
+// The two race scenes end to end through the headless game program and its trace, as a player would
+// drive them: the speed along the gear table, lane changes with the keys, the camera, the endless road.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+
+#include "core/GameStateManager.h"
+#include "core/Globals.h"
+#include "engine/app/Runner.h"
+
+namespace {
+
+struct GameRun {
+    std::filesystem::path dir;
+    std::vector<nlohmann::json> lines;
+    int exitCode = -1;
+
+    GameRun(const std::string& scene, double seconds, const std::string& trace, const std::string& script = "") {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("race-run-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        const std::string traceFile = (dir / "trace.jsonl").string(), inputFile = (dir / "input.txt").string();
+        std::vector<std::string> args{"game", "--headless", "--scene", scene, "--seconds", std::to_string(seconds),
+                                      "--trace", trace, "--trace-out", traceFile, "--data-dir", (dir / "data").string()};
+        if (!script.empty()) {
+            std::ofstream(inputFile) << script;
+            args.insert(args.end(), {"--input", inputFile});
+        }
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        Globals::reachedMaxSpeed = false;  // a race screen would clear it; the reduced controller does not
+        exitCode = eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{});
+        std::ifstream in(traceFile);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    }
+    ~GameRun() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Game time of the first line where `pred` holds, or -1.
+    template <class P>
+    double firstTime(P pred) const {
+        for (const auto& l : lines)
+            if (pred(l)) return l["t"].get<double>();
+        return -1;
+    }
+    const nlohmann::json& at(double t) const {
+        for (const auto& l : lines)
+            if (l["t"].get<double>() + 1e-9 >= t) return l;
+        return lines.back();
+    }
+};
+
+}  // namespace
+
+TEST(RaceRun, TheSuburbRaceClimbsTheGearsAndTheRoadNeverEnds) {
+    GameRun run("lvl_son2", 20,
+            "CarMover.curSpeed,CarMover.curGear,GameStateManager.gameState,CameraShakerMover.carCameraDistance,"
+            "YolManager2.activeYolSetNo,YolManager2.curYolRepeat,YolManager2.activefxNo");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_GT(run.lines.size(), 1000u);
+    EXPECT_EQ(run.lines.front()["GameStateManager.gameState"], "RUNNING");
+    EXPECT_NEAR(run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 82; }), 0.4, 0.03);
+    EXPECT_NEAR(run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 200; }), 12.4, 0.1);
+    EXPECT_FLOAT_EQ(run.lines.back()["CarMover.curSpeed"].get<float>(), 200);
+
+    float speed = 0;
+    int gear = 1;
+    std::set<std::pair<int, int>> roadStates;
+    std::set<int> emitters;
+    for (const auto& l : run.lines) {
+        EXPECT_GE(l["CarMover.curSpeed"].get<float>(), speed) << "the speed never drops while driving";
+        EXPECT_LE(l["CarMover.curGear"].get<int>() - gear, 1) << "one gear per frame";
+        speed = l["CarMover.curSpeed"].get<float>();
+        gear = l["CarMover.curGear"].get<int>();
+        if (l["t"].get<double>() > 3) {
+            const float d = l["CameraShakerMover.carCameraDistance"].get<float>();
+            EXPECT_GT(d, 200);
+            EXPECT_LT(d, 225);
+        }
+        roadStates.insert({l["YolManager2.activeYolSetNo"].get<int>(), l["YolManager2.curYolRepeat"].get<int>()});
+        emitters.insert(l["YolManager2.activefxNo"].get<int>());
+    }
+    EXPECT_EQ(gear, 7);
+    EXPECT_EQ(roadStates, (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}})) << "both sets, set 0 twice";
+    EXPECT_EQ(emitters, (std::set<int>{0, 1})) << "the rain leapfrogs";
+    EXPECT_NEAR(run.at(19.9)["CameraShakerMover.carCameraDistance"].get<float>(), 205 + 150 / 18.0f, 0.01f)
+        << "at 200 the camera keeps 205 + 150/18 behind";
+}
+
+TEST(RaceRun, TheDesertCarChangesLanesWithTheKeys) {
+    const std::string script =
+        "2.0 key tap 2\n"
+        "4.0 key tap 1\n"
+        "4.1 key tap 1\n"
+        "7.0 key tap 4\n"
+        "10.0 key tap 3\n";
+    GameRun run("lvl_son3", 12, "CarMover.curLaneNo,CarMover.curentLane,CarMover.horizontal,CarMover.posX,YolManager2.activeYolSetNo",
+            script);
+    ASSERT_EQ(run.exitCode, 0);
+    struct Expect {
+        double t;
+        int lane;
+    } expect[] = {{1.9, 1}, {3.5, 2}, {6.5, 0}, {9.5, 3}, {11.9, 2}};
+    for (const Expect& e : expect) EXPECT_EQ(run.at(e.t)["CarMover.curLaneNo"].get<int>(), e.lane) << e.t;
+    EXPECT_EQ(run.at(11.9)["CarMover.curentLane"].get<int>(), 0) << "keys 3 and 4 leave the lane asked for";
+    float most = 0;
+    for (const auto& l : run.lines) most = std::max(most, std::abs(l["CarMover.horizontal"].get<float>()));
+    EXPECT_EQ(most, 1) << "the moves lean fully";
+    std::set<int> sets;
+    for (const auto& l : run.lines) sets.insert(l["YolManager2.activeYolSetNo"].get<int>());
+    EXPECT_EQ(sets.size(), 2u);
+}
