@@ -1,0 +1,63 @@
+#include "traffic/TrafficCrashedMover.h"
+
+#include <algorithm>
+
+#include "car/SignalBlinker.h"
+#include "core/GameStateManager.h"
+#include "core/ObjectSearch.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "traffic/TrafficMover.h"
+
+ENG_COMPONENT(TrafficCrashedMover) {
+    t.state("stopsOn", &TrafficCrashedMover::stopsOn);
+}
+
+void TrafficCrashedMover::awake() {
+    myTransform = &transform();
+    eng::Transform& me = transform();
+    trafficMover = getComponent<TrafficMover>();
+    if (eng::GameObject* o = findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* stop = findNamedInside(me, "stop_left")) {
+        leftStop = stop;
+        if (eng::Transform* m = stop->transform().find("left_flare_mirror")) leftStopMirror = &m->gameObject();
+    }
+    if (eng::GameObject* stop = findNamedInside(me, "stop_right")) {
+        rightStop = stop;
+        if (eng::Transform* m = stop->transform().find("right_flare_mirror")) rightStopMirror = &m->gameObject();
+    }
+    if (!GameStateManager::canShowFlares()) turnFlareMirrorsOff();
+    stopsOn = false;
+}
+
+// Braking to a standstill; at speed 5 or less the car itself starts blinking out.
+void TrafficCrashedMover::update() {
+    TrafficMover* tm = trafficMover.get();
+    if (!tm) return;
+    const float speed = tm->getSpeed();
+    if (speed > 0) tm->setSpeed(std::max(0.0f, speed - 20 * time().deltaTime));
+}
+
+// The mirrors under the stop lights stay off: they are inactive children.
+void TrafficCrashedMover::turnStopsOn(bool so) {
+    eng::GameObject* left = leftStop.get();
+    eng::GameObject* right = rightStop.get();
+    if (!left || !right) return;
+    left->setActive(so);
+    right->setActive(so);
+    stopsOn = so;
+}
+
+void TrafficCrashedMover::turnSignalsOn(bool so) {
+    SignalBlinker* left = leftSignal.get();
+    SignalBlinker* right = rightSignal.get();
+    if (!left || !right) return;
+    startSequence(left->setSignalOn(so));
+    startSequence(right->setSignalOn(so));
+}
+
+void TrafficCrashedMover::turnFlareMirrorsOff() {
+    if (eng::GameObject* m = leftStopMirror.get()) m->setActive(false);
+    if (eng::GameObject* m = rightStopMirror.get()) m->setActive(false);
+}
