@@ -115,8 +115,8 @@ void CarMover::awake() {
     if (!GameStateManager::canShowFlares()) {
         if (eng::Transform* m = stopLeft->transform().find("left_flare_mirror")) m->gameObject().setActive(false);
         if (eng::Transform* m = stopRight->transform().find("right_flare_mirror")) m->gameObject().setActive(false);
-        if (eng::Transform* m = root.find("left_flare_mirror")) m->gameObject().setActive(false);
-        if (eng::Transform* m = root.find("right_flare_mirror")) m->gameObject().setActive(false);
+        if (eng::Transform* m = transform().find("left_flare_mirror")) m->gameObject().setActive(false);
+        if (eng::Transform* m = transform().find("right_flare_mirror")) m->gameObject().setActive(false);
     }
     middleStop = findNamedInside(root, "stop_middle");
 

@@ -150,7 +150,7 @@ def car0():
                           "colorStart": [0.85, 0.85, 0.85, 0.55], "colorEnd": [0.9, 0.9, 0.9, 0.0],
                           "drag": 1.5, "space": "World"}}
     skid_mat = mat("skid", "#0c0c0c", blend="Transparent", specular=0.0)
-    skid_mat["color"] = [0.05, 0.05, 0.05, 0.65]
+    skid_mat["color"] = [0.04, 0.04, 0.05, 0.42]
 
     def rear(name, wheel_name, x, skid_name, smoke_name):
         return obj(name, (body_x + x, rear_d / 2, rz), children=[
@@ -158,7 +158,7 @@ def car0():
             # Grows backwards along its local X (turned to face -Z) while the car skids; 0.4 long at
             # scale 1, so it stretches at the car's pace.
             obj(skid_name, (0, -rear_d / 2 + 0.04, 0), rotation=[0, 90, 0], active=False,
-                comps=[renderer([skid_mat], [part("box", (0.2, 0, 0), (0.4, 0.02, rear_w * 0.9))])]),
+                comps=[renderer([skid_mat], [part("box", (0.2, 0, 0), (0.4, 0.02, rear_w * 0.6))])]),
             obj(smoke_name, (0, -rear_d / 2 + 0.5, -1), comps=[smoke]),
         ])
 
@@ -223,8 +223,8 @@ def weather():
                                               comment="Rain over one road piece; slanted a little by the wind.")})
     snow = {"type": "ParticleEmitter", "settings": {
         "maxParticles": 900, "emissionRate": 200, "lifetimeMin": 4.0, "lifetimeMax": 4.6,
-        "velocityMin": [-4, -13, -3], "velocityMax": [4, -9, 3], "sizeStart": 1.8, "sizeEnd": 1.4,
-        "colorStart": [1, 1, 1, 0.9], "colorEnd": [1, 1, 1, 0.0], "shape": "Box", "shapeSize": [220, 2, 220],
+        "velocityMin": [-4, -13, -3], "velocityMax": [4, -9, 3], "sizeStart": 0.8, "sizeEnd": 0.6,
+        "colorStart": [1, 1, 1, 0.75], "colorEnd": [1, 1, 1, 0.0], "shape": "Box", "shapeSize": [220, 2, 220],
         "space": "World"}}
     write("particles/snow_low_2", {"object": obj("snow_low_2", comps=[snow], comment="Light snow over one road piece.")})
 
