@@ -36,20 +36,26 @@ ENG_COMPONENT(YolManager2) {
 
 namespace {
 
-float zOf(const eng::Handle<eng::GameObject>& h) { return h->transform().position().z; }
+// Pieces and emitters are checked at set-up; these still read a destroyed one as absent.
+float zOf(const eng::Handle<eng::GameObject>& h) {
+    const eng::GameObject* o = h.get();
+    return o ? o->transform().position().z : 0;
+}
 
 void setZ(const eng::Handle<eng::GameObject>& h, float z) {
-    eng::Transform& t = h->transform();
-    glm::vec3 p = t.position();
+    eng::GameObject* o = h.get();
+    if (!o) return;
+    glm::vec3 p = o->transform().position();
     p.z = z;
-    t.setPosition(p);
+    o->transform().setPosition(p);
 }
 
 void setX(const eng::Handle<eng::GameObject>& h, float x) {
-    eng::Transform& t = h->transform();
-    glm::vec3 p = t.position();
+    eng::GameObject* o = h.get();
+    if (!o) return;
+    glm::vec3 p = o->transform().position();
     p.x = x;
-    t.setPosition(p);
+    o->transform().setPosition(p);
 }
 
 }  // namespace
@@ -142,9 +148,10 @@ void YolManager2::initWeather(const char* resource, bool ownRotation) {
 void YolManager2::initParticlePositions() {
     for (size_t i = 0; i < 2 && i < fxParticles.size(); ++i) {
         if (!fxParticles[i]) continue;
-        const glm::vec3 piece = (*activeYolSet)[i]->transform().position();
-        setX(fxParticles[i], piece.x);
-        setZ(fxParticles[i], piece.z);
+        const eng::GameObject* piece = (*activeYolSet)[i].get();
+        if (!piece) continue;
+        setX(fxParticles[i], piece->transform().position().x);
+        setZ(fxParticles[i], piece->transform().position().z);
     }
 }
 
@@ -179,7 +186,9 @@ void YolManager2::initNightCars() {
 
 void YolManager2::fixedUpdate() {
     eng::GameObject* cam = cameraObject_.get();
-    if (!cam) return;
+    const YolSet* active = yolSetleri[static_cast<size_t>(activeYolSetNo)].get();
+    if (!cam || !active) return;
+    activeYolSet = &active->getYolParcalari();
     const float cameraZ = cam->transform().position().z;
     if (cameraZ >= zOf((*activeYolSet)[static_cast<size_t>(activeYol)]) + yolFarkToPass) passPiece();
     if (snowOn || rainOn) leapfrogWeather(cameraZ);
@@ -198,7 +207,9 @@ void YolManager2::passPiece() {
         sonYol = (sonYol + 1) % count;
     } else if (activeYol == 0) {
         nextActiveYolSetNo = (activeYolSetNo + 1) % setCount;
-        nextActiveYolSet = &yolSetleri[static_cast<size_t>(nextActiveYolSetNo)]->getYolParcalari();
+        const YolSet* next = yolSetleri[static_cast<size_t>(nextActiveYolSetNo)].get();
+        if (!next) return;
+        nextActiveYolSet = &next->getYolParcalari();
         setX((*nextActiveYolSet)[0], 0);
         setZ((*nextActiveYolSet)[0], zOf(set[static_cast<size_t>(sonYol)]) + yollarArasiFark);
         initYol(*nextActiveYolSet);
@@ -213,7 +224,7 @@ void YolManager2::passPiece() {
         if (curYolRepeat > yolRepeats[static_cast<size_t>(activeYolSetNo)]) {
             curYolRepeat = 1;
             activeYolSetNo = (activeYolSetNo + 1) % setCount;
-            setActive(yolSetleri[static_cast<size_t>(activeYolSetNo)]->getYolParcalari());
+            if (const YolSet* next = yolSetleri[static_cast<size_t>(activeYolSetNo)].get()) setActive(next->getYolParcalari());
         }
     }
 }
