@@ -1,5 +1,6 @@
-// The race scenes headless for ten minutes of game time (no traffic yet): time per frame and heap
-// allocations per frame once warmed up. Every allocation of the process is counted through a replaced
+// The race scenes headless for ten minutes of game time: time per frame and heap allocations per frame
+// once warmed up. "practice" is the suburb road without traffic (the car, camera, road and weather
+// alone); the two race scenes add their traffic. Every allocation of the process is counted through a replaced
 // global operator new. Run from a release build: build/<dir>/bench/race_bench [scene ...]
 #include <algorithm>
 #include <atomic>
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     eng::PreferenceStore::setCurrent(store.get());
     std::vector<std::string> scenes;
     for (int i = 1; i < argc; ++i) scenes.emplace_back(argv[i]);
-    if (scenes.empty()) scenes = {"lvl_son2", "lvl_son3"};
+    if (scenes.empty()) scenes = {"practice", "lvl_son2", "lvl_son3"};
     std::printf("%-10s %-22s %9s %9s %9s %9s %12s %14s\n", "scene", "mode", "mean us", "p50 us", "p99 us", "max us",
                 "allocations", "frames w/ alloc");
     for (const std::string& scene : scenes) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race content as data: the player's car "cars/car0", the exhaust flame "sprites/muzzle_flash",
 the weather emitters and the two race scenes "lvl_son2" (suburb, day, rain) and "lvl_son3" (desert,
-night, light snow), plus "practice" (the suburb without a race screen).
+night, light snow), plus "practice" (the suburb road without traffic or a race screen).
 
 Units: the car is about 12 wide and 35 long; lanes are 20 apart at X = -30, -10, 10, 30; the road runs
 along +Z. Run: python3 tools/texgen/content.py (after texgen.py, whose textures it names).
@@ -451,7 +451,14 @@ def sound_manager(rain):
     return model
 
 
-def scene(name, desert, controller="HUDManagerNoUI"):
+# The traffic car templates (assets/traffic) each location's spawner builds its pool from.
+SUBURB_TRAFFIC = ["traffic/saloon_blue", "traffic/saloon_silver", "traffic/taxi", "traffic/hatchback", "traffic/van",
+                  "traffic/pickup", "traffic/bus", "traffic/sports", "traffic/ambulance"]
+DESERT_TRAFFIC = ["traffic/saloon_silver", "traffic/saloon_maroon", "traffic/hatchback", "traffic/pickup_desert",
+                  "traffic/van", "traffic/truck", "traffic/sports", "traffic/ambulance"]
+
+
+def scene(name, desert, controller="HUDManagerNoUI", traffic=True):
     objects = []
     liveries = {"type": "GameStateManager",
                 "chasisTextures": [f"textures/cars/livery{n}_chasis.png" for n in range(5)],
@@ -482,7 +489,10 @@ def scene(name, desert, controller="HUDManagerNoUI"):
         objects.append(obj("Sun", rotation=[48, -35, 0], comps=[{"type": "Light", "kind": "Directional",
                                                               "color": [1.0, 0.97, 0.9], "intensity": 1.1}]))
 
-    objects.append(obj("RandomCarSpawner", comps=[{"type": "RandomCarSpawner", "lanes": LANES}]))
+    spawner = {"type": "RandomCarSpawner", "lanes": LANES}
+    if traffic:
+        spawner["traffics"] = DESERT_TRAFFIC if desert else SUBURB_TRAFFIC
+    objects.append(obj("RandomCarSpawner", comps=[spawner]))
     objects.append(sound_manager(rain=not desert))
 
     sets, pieces_by_set = [], []
@@ -527,7 +537,7 @@ def main():
     weather()
     scene("lvl_son2", False)
     scene("lvl_son3", True)
-    scene("practice", False)
+    scene("practice", False, traffic=False)  # the suburb road on its own: no traffic
 
 
 if __name__ == "__main__":
