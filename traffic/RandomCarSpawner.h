@@ -5,18 +5,18 @@
 // the player in free lanes, at most three (four from 40 s) at a time. The pool never grows: cars move
 // between the active and the idle list. It also answers which car is next ahead in a lane.
 //
-// Trigger layers: the player's car body is on kPlayerLayer, traffic volumes on kTrafficLayer, rockets on
-// kRocketLayer. Traffic volumes only report contacts with the player and rockets, so the parked pool
-// cars, all standing in one spot, never touch each other.
+// Trigger layers: the player's car body is on kPlayerLayer (or the default layer 1), traffic volumes on
+// kTrafficLayer, rockets on kRocketLayer. Traffic volumes report contacts with the player's body and
+// rockets only, so the parked pool cars, all standing in one spot, never touch each other.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
+#include "traffic/TrafficMover.h"  // the queries hand out traffic cars
 
 class CarMover;
-class TrafficMover;
 
 class RandomCarSpawner : public eng::Component {
 public:

@@ -13,6 +13,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "race/HUDManager.h"
 #include "traffic/AmbulanceController.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficCrashedMover.h"
@@ -81,13 +82,7 @@ void TrafficMover::awake() {
     eng::Transform& me = transform();
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     // The race screen is optional: without it the overtakes are only heard, not scored.
-    if (eng::GameObject* o = w.find("HUDManager"))
-        for (const auto& c : o->components())
-            if (auto* listener = dynamic_cast<OvertakeListener*>(c.get())) {
-                hudManager = c.get();
-                hud_ = listener;
-                break;
-            }
+    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
     if (eng::GameObject* body = w.findWithTag("body")) carMover = body->getComponent<CarMover>();
     trafficCrashedMover = getComponent<TrafficCrashedMover>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
@@ -161,7 +156,7 @@ void TrafficMover::fixedUpdate() {
     // and only while the player's car counts contacts (not while it blinks after a continue).
     if (myPosZ > 0 && distanceToCar < -5) yakinGecti = true;
     if (!wowScored && !(crashed && crashed->enabled()) && GameStateManager::carState == CarState::GOING && yakinGecti) {
-        if (hudManager) hud_->playWow(getCurPosX(), car->getSpeed());
+        if (HUDManager* hud = hudManager.get()) hud->playWow(getCurPosX(), car->getSpeed());
         if (SoundManager* sm = soundManager.get()) sm->playTrafficPass();
         wowScored = true;
     }

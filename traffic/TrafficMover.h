@@ -16,18 +16,11 @@ class MeshRenderer;
 }  // namespace eng
 class AmbulanceController;
 class CarMover;
+class HUDManager;
 class RandomCarSpawner;
 class SignalBlinker;
 class SoundManager;
 class TrafficCrashedMover;
-
-// What the race screen (the "HUDManager" object) offers the traffic: one call for every car the player
-// has passed, with the car's x and the player's speed. The scene may have no race screen at all.
-class OvertakeListener {
-public:
-    virtual ~OvertakeListener() = default;
-    virtual void playWow(float posX, float carSpeed) = 0;
-};
 
 class TrafficMover : public eng::Component {
 public:
@@ -59,7 +52,7 @@ public:
     eng::Handle<AmbulanceController> ambulanceController;
     eng::Transform* myTransform = nullptr;
     eng::Handle<SoundManager> soundManager;
-    eng::Handle<eng::Component> hudManager;  // the race screen, when the scene has one
+    eng::Handle<HUDManager> hudManager;  // the race screen ("HUDManager"), when the scene has one
     eng::Handle<CarMover> carMover;
     eng::Handle<TrafficCrashedMover> trafficCrashedMover;
     eng::Handle<RandomCarSpawner> randomCarSpawner;
@@ -125,6 +118,5 @@ public:
 private:
     void setStopLights(bool on);  // isStopsOn and the crashed component's stop-light objects
     bool stepBlinkOut(float dt);  // true once the car has blinked out and was reset
-    OvertakeListener* hud_ = nullptr;  // valid while hudManager is
     eng::Handle<eng::MeshRenderer> trLightGroundRenderer_;
 };

@@ -23,7 +23,7 @@ import zlib
 
 ASSETS = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
-PLAYER_LAYER, TRAFFIC_LAYER, ROCKET_LAYER = 2, 4, 8  # RandomCarSpawner.h
+DEFAULT_LAYER, PLAYER_LAYER, TRAFFIC_LAYER, ROCKET_LAYER = 1, 2, 4, 8  # RandomCarSpawner.h
 
 
 def write(rel, doc):
@@ -254,8 +254,9 @@ def signal_lamp(name, side, w, front_z, rear_z, y_front, y_rear):
 
 
 def trigger(name, center, size):
+    # Contacts with the player's body (its own layer, or the default one) and rockets; never with traffic.
     return obj(name, center, tag=name, comps=[{"type": "BoxTrigger", "size": r(size), "layer": TRAFFIC_LAYER,
-                                               "mask": PLAYER_LAYER | ROCKET_LAYER}])
+                                               "mask": DEFAULT_LAYER | PLAYER_LAYER | ROCKET_LAYER}])
 
 
 def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2, 0.9), tail_x=None, height=6,
@@ -267,9 +268,14 @@ def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2,
     beam = mat("light_pool", "#fff2d0", texture=POOL_TEX, blend="Additive", unlit=True)
     length = front + back
     trig_h = max(5.0, height * 0.8)
+    # The side volumes lie just outside the body, beyond the player's box (6.2 either side of the car, and
+    # up to 1.5 off the lane's centre after a lane move) when the player is in the same lane: driving
+    # through a car knocked out from behind touches only the rear volume, while a lane change into a car
+    # alongside meets a side volume.
+    side_in = max(w / 2 + 0.5, 8.0)
     kids = [
-        trigger("left_trigger", (-(w / 2 - 0.6), trig_h / 2, (front - back + 3.0) / 2), (2.2, trig_h, length - 3.0)),
-        trigger("right_trigger", (w / 2 - 0.6, trig_h / 2, (front - back + 3.0) / 2), (2.2, trig_h, length - 3.0)),
+        trigger("left_trigger", (-(side_in + 0.8), trig_h / 2, (front - back + 3.0) / 2), (1.6, trig_h, length - 3.0)),
+        trigger("right_trigger", (side_in + 0.8, trig_h / 2, (front - back + 3.0) / 2), (1.6, trig_h, length - 3.0)),
         trigger("back_trigger", (0, trig_h / 2, -back + 1.1), (w - 1.2, trig_h, 2.8)),
         signal_lamp("signal_left", -1, w, front, -back, lamp_y_front, lamp_y_rear),
         signal_lamp("signal_right", 1, w, front, -back, lamp_y_front, lamp_y_rear),
@@ -573,7 +579,7 @@ def explosion(name, comment, drop, scale):
                           "shapeSize": [4 * scale, 2 * scale, 4 * scale],
                           "colorStart": [0.2, 0.19, 0.18, 0.8], "colorEnd": [0.35, 0.34, 0.33, 0.0], "space": "Local"}}
     base = -drop
-    doc = {"object": obj(name, comment=comment, children=[
+    doc = {"object": obj(name.split("/")[-1], comment=comment, children=[
         obj("fireball", (0, base + 6 * scale, -1), comps=[
             renderer([fire_mat], [part("quad", (0, 0, 0), (18 * scale, 18 * scale, 1))]),
             {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": True}],
@@ -604,7 +610,9 @@ def rocket():
                                                  "traffic car it meets.", comps=[
         renderer(mats, p),
         {"type": "RocketMover", "explosion": "effects/rocket_explosion"},
-        {"type": "BoxTrigger", "size": [1.6, 1.6, 7.5], "layer": ROCKET_LAYER, "mask": TRAFFIC_LAYER},
+        # Long enough that a fast rocket cannot pass a car's rear volume between two fixed steps.
+        {"type": "BoxTrigger", "center": [0, 0, -6], "size": [1.6, 1.6, 20], "layer": ROCKET_LAYER,
+         "mask": TRAFFIC_LAYER},
     ], children=[obj("trail", (0, 0, -3.6), comps=[trail])])}
     write("RocketPrefab", doc)
 

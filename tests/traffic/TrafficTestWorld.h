@@ -2,8 +2,7 @@
 // A race world for the traffic and contact tests: the real player's car "cars/car0" (given its contact
 // kit when asked: box volume, CarCollisionDetector, CarCrashedMover), the chase camera, the race sound
 // manager and a spawner whose pool is made of the given templates, stepped at 60 frames per second.
-// Optionally the reduced race controller and a stand-in race screen named "HUDManager" that counts the
-// overtakes it is told of. Class-wide game state is put back to its program-start values first.
+// Optionally the reduced race controller. Class-wide game state is put back to its program-start values first.
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,17 +22,6 @@
 namespace traffic_test {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// The race screen as far as the traffic sees it: the overtakes it is told of.
-class WowCounter : public eng::Component, public OvertakeListener {
-public:
-    struct Wow {
-        float posX, carSpeed;
-        double time;
-    };
-    std::vector<Wow> wows;
-    void playWow(float posX, float carSpeed) override { wows.push_back({posX, carSpeed, time().time}); }
-};
 
 inline nlohmann::json readAsset(const std::string& resourcePath) {
     auto file = eng::Assets::find(resourcePath, {".json"});
@@ -63,7 +51,7 @@ inline nlohmann::json carWithContactKit() {
     nlohmann::json& body = *findEntry(car["object"], "tag", "body");
     auto& comps = body["components"];
     if (!hasComponent(body, "BoxTrigger"))
-        comps.push_back({{"type", "BoxTrigger"}, {"center", {0, 3, 0}}, {"size", {11.6, 5, 34.8}},
+        comps.push_back({{"type", "BoxTrigger"}, {"center", {0, 3, -0.2}}, {"size", {12.4, 6, 34.8}},
                          {"layer", RandomCarSpawner::kPlayerLayer}, {"mask", RandomCarSpawner::kTrafficLayer}});
     if (!hasComponent(body, "CarCollisionDetector"))
         comps.push_back({{"type", "CarCollisionDetector"}, {"explosion", "effects/crash_explosion"}});
@@ -88,7 +76,6 @@ struct Options {
     std::vector<std::string> templates{"traffic/saloon_blue"};
     bool controller = false;   // HUDManagerNoUI: RUNNING from the first frame
     bool contacts = false;     // the player's car carries its contact kit
-    bool hud = false;          // a "HUDManager" that counts overtakes
     std::string extraObjects;  // more scene objects, JSON, each followed by a comma
 };
 
@@ -102,7 +89,6 @@ public:
             {"name": "GameStateManager", "components": [{"type": "GameStateManager",
                 "chasisTextures": ["textures/cars/livery0_chasis.png"], "wingTextures": ["textures/cars/livery0_fwing.png"]}]},)";
         if (o.controller) s += R"({"name": "HUDManagerNoUI", "components": [{"type": "HUDManagerNoUI"}]},)";
-        if (o.hud) s += R"({"name": "HUDManager", "components": [{"type": "WowCounter"}]},)";
         s += o.extraObjects;
         s += R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 42, -205], "rotation": [6, 0, 0],
                  "components": [{"type": "Camera", "fieldOfView": 15, "nearPlane": 2, "farPlane": 1400},
@@ -119,7 +105,8 @@ public:
     CarMover& car() const { return *world.findWithTag("body")->getComponent<CarMover>(); }
     RandomCarSpawner& spawner() const { return *world.findComponent<RandomCarSpawner>(); }
     SoundManager& sound() const { return *world.findComponent<SoundManager>(); }
-    WowCounter* hud() const { return world.findComponent<WowCounter>(); }
+    // Overtakes heard so far: every reported pass plays the pass sound once.
+    uint32_t passesHeard() const { return sound().audioTrafficPass->oneShotsPlayed(); }
     // Pool car i (template i), wherever it is.
     TrafficMover& pool(size_t i) const {
         if (pool_.empty())
@@ -145,6 +132,16 @@ public:
         car().transform().setPosition({x, p.y, z});
     }
 
+    // A key pressed and released across one frame.
+    void tapKey(eng::Key k) {
+        eng::InputEvent down{eng::InputEvent::Type::KeyDown};
+        down.key = k;
+        world.input().push(down);
+        frames(1);
+        eng::InputEvent up{eng::InputEvent::Type::KeyUp};
+        up.key = k;
+        world.input().push(up);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.frame(kFrame);
     }
