@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "car/CarCollisionDetector.h"
 #include "car/CarMover.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
@@ -87,11 +88,8 @@ void GameStateManager::start() {
     if (eng::GameObject* body = carBody.get()) {
         carMover = body->getComponent<CarMover>();
         if (CarMover* mover = carMover.get()) mover->setEnabled(true);
-        // The contact detector comes with the traffic; it is enabled by type name until then, so a car
-        // without one still races.
-        if (const eng::TypeInfo* detector = eng::TypeRegistry::instance().find("CarCollisionDetector"))
-            for (const auto& c : body->components())
-                if (&c->typeInfo() == detector) c->setEnabled(true);
+        // A car model without a contact detector still races; it just never touches the traffic.
+        if (auto* detector = body->getComponent<CarCollisionDetector>()) detector->setEnabled(true);
     }
     carState = CarState::GOING;
     carHitState = CarHitState::NONE;

@@ -1,5 +1,8 @@
-// The two race scenes end to end through the headless game program and its trace, as a player would
-// drive them: the speed along the gear table, lane changes with the keys, the camera, the endless road.
+// Both locations end to end through the headless game program and its trace, as a player would drive
+// them: the speed along the gear table, lane changes with the keys, the camera, the endless road. The
+// driving runs use each location's road without traffic ("practice", "practice_desert"), so that
+// what they check does not hang on where the traffic happens to be; the race scenes themselves are
+// run with their traffic as well.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,8 +60,8 @@ struct GameRun {
 
 }  // namespace
 
-TEST(RaceRun, TheSuburbRaceClimbsTheGearsAndTheRoadNeverEnds) {
-    GameRun run("lvl_son2", 20,
+TEST(RaceRun, TheSuburbRoadClimbsTheGearsAndNeverEnds) {
+    GameRun run("practice", 20,
             "CarMover.curSpeed,CarMover.curGear,GameStateManager.gameState,CameraShakerMover.carCameraDistance,"
             "YolManager2.activeYolSetNo,YolManager2.curYolRepeat,YolManager2.activefxNo");
     ASSERT_EQ(run.exitCode, 0);
@@ -99,7 +102,7 @@ TEST(RaceRun, TheDesertCarChangesLanesWithTheKeys) {
         "4.1 key tap 1\n"
         "7.0 key tap 4\n"
         "10.0 key tap 3\n";
-    GameRun run("lvl_son3", 12, "CarMover.curLaneNo,CarMover.curentLane,CarMover.horizontal,CarMover.posX,YolManager2.activeYolSetNo",
+    GameRun run("practice_desert", 12, "CarMover.curLaneNo,CarMover.curentLane,CarMover.horizontal,CarMover.posX,YolManager2.activeYolSetNo",
             script);
     ASSERT_EQ(run.exitCode, 0);
     struct Expect {
@@ -114,4 +117,15 @@ TEST(RaceRun, TheDesertCarChangesLanesWithTheKeys) {
     std::set<int> sets;
     for (const auto& l : run.lines) sets.insert(l["YolManager2.activeYolSetNo"].get<int>());
     EXPECT_EQ(sets.size(), 2u);
+}
+
+TEST(RaceRun, BothRaceScenesRunWithTheirTraffic) {
+    for (const char* scene : {"lvl_son2", "lvl_son3"}) {
+        // The car may meet the traffic: a crash ends its driving here (nothing ends the race).
+        GameRun run(scene, 8, "GameStateManager.gameState,CarMover.curSpeed,RandomCarSpawner.activeCount,YolManager2.activeYol");
+        ASSERT_EQ(run.exitCode, 0) << scene;
+        EXPECT_EQ(run.lines.front()["GameStateManager.gameState"], "RUNNING") << scene;
+        EXPECT_GT(run.lines.back()["CarMover.curSpeed"].get<float>(), 100) << scene;
+        EXPECT_GT(run.lines.back()["RandomCarSpawner.activeCount"].get<int>(), 0) << scene;
+    }
 }

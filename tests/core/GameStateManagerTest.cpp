@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "car/CarCollisionDetector.h"
 #include "car/RaceFixture.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/Light.h"
@@ -47,6 +48,7 @@ TEST(GameStateManager, TheRaceSceneMakesTheCarAndStartsWithItsLightsOff) {
     EXPECT_EQ(GameStateManager::carState, CarState::GOING);
     EXPECT_EQ(GameStateManager::carHitState, CarHitState::NONE);
     EXPECT_TRUE(gsm->carMover->enabled());
+    EXPECT_TRUE(gsm->carBody->getComponent<CarCollisionDetector>()->enabled());
     ASSERT_TRUE(gsm->spotLight);
     EXPECT_FALSE(gsm->spotLight->enabled());
     EXPECT_FALSE(gsm->lightGroundObj->activeSelf());

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race content as data: the player's car "cars/car0", the exhaust flame "sprites/muzzle_flash",
 the weather emitters and the two race scenes "lvl_son2" (suburb, day, rain) and "lvl_son3" (desert,
-night, light snow), plus "practice" (the suburb road without traffic or a race screen).
+night, light snow), plus "practice" and "practice_desert" (each road without traffic or a race screen).
 
 Units: the car is about 12 wide and 35 long; lanes are 20 apart at X = -30, -10, 10, 30; the road runs
 along +Z. Run: python3 tools/texgen/content.py (after texgen.py, whose textures it names).
@@ -171,6 +171,11 @@ def car0():
          "hornPitch": 1, "carWidth": 6.2, "frontLength": 17.2, "speedFactor": 3.23,
          "lightGround": "./full_body/body/light_ground"},
         {"type": "SkidManager"},
+        # Contacts with traffic: the body's volume (its width and length) on the player's trigger layer,
+        # reporting the traffic's layer; the detector; the wreck.
+        {"type": "BoxTrigger", "center": [0, 3, -0.2], "size": [12.4, 6, 34.8], "layer": 2, "mask": 4},
+        {"type": "CarCollisionDetector", "explosion": "effects/crash_explosion"},
+        {"type": "CarCrashedMover", "enabled": False},
     ], children=[
         obj("front_left_dummy", (-fx, front_d / 2, fz)),
         obj("front_right_dummy", (fx, front_d / 2, fz)),
@@ -537,7 +542,8 @@ def main():
     weather()
     scene("lvl_son2", False)
     scene("lvl_son3", True)
-    scene("practice", False, traffic=False)  # the suburb road on its own: no traffic
+    scene("practice", False, traffic=False)  # each location's road on its own: no traffic
+    scene("practice_desert", True, traffic=False)
 
 
 if __name__ == "__main__":
