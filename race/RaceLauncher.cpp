@@ -8,6 +8,8 @@ ENG_COMPONENT(RaceLauncher) {
     t.operation("playSuburb", &RaceLauncher::playSuburb);
     t.operation("playDesert", &RaceLauncher::playDesert);
     t.operation("playSelected", &RaceLauncher::playSelected);
+    t.operation("openGarage", &RaceLauncher::openGarage);
+    t.operation("openMenu", &RaceLauncher::openMenu);
 }
 
 void RaceLauncher::playSuburb() {
@@ -20,7 +22,11 @@ void RaceLauncher::playDesert() {
     playSelected();
 }
 
-void RaceLauncher::playSelected() {
-    GameStateManager::menuToLoad = "game";
+void RaceLauncher::playSelected() { goThroughLoading("game"); }
+void RaceLauncher::openGarage() { goThroughLoading("carselect_new"); }
+void RaceLauncher::openMenu() { goThroughLoading("menu"); }
+
+void RaceLauncher::goThroughLoading(const char* menuToLoad) {
+    GameStateManager::menuToLoad = menuToLoad;
     world().loadScene("menu_loader");
 }
