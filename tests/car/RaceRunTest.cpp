@@ -121,11 +121,19 @@ TEST(RaceRun, TheDesertCarChangesLanesWithTheKeys) {
 
 TEST(RaceRun, BothRaceScenesRunWithTheirTraffic) {
     for (const char* scene : {"lvl_son2", "lvl_son3"}) {
-        // The car may meet the traffic: a crash ends its driving here (nothing ends the race).
-        GameRun run(scene, 8, "GameStateManager.gameState,CarMover.curSpeed,RandomCarSpawner.activeCount,YolManager2.activeYol");
+        // The car may meet the traffic, and a race screen counts down first: the checks allow for both.
+        GameRun run(scene, 12, "GameStateManager.gameState,CarMover.curSpeed,RandomCarSpawner.activeCount");
         ASSERT_EQ(run.exitCode, 0) << scene;
-        EXPECT_EQ(run.lines.front()["GameStateManager.gameState"], "RUNNING") << scene;
-        EXPECT_GT(run.lines.back()["CarMover.curSpeed"].get<float>(), 100) << scene;
-        EXPECT_GT(run.lines.back()["RandomCarSpawner.activeCount"].get<int>(), 0) << scene;
+        const double running = run.firstTime([](const auto& l) { return l["GameStateManager.gameState"] == "RUNNING"; });
+        EXPECT_GE(running, 0) << scene;
+        EXPECT_LT(running, 5) << scene;
+        float fastest = 0;
+        int traffic = 0;
+        for (const auto& l : run.lines) {
+            fastest = std::max(fastest, l["CarMover.curSpeed"].get<float>());
+            traffic = std::max(traffic, l["RandomCarSpawner.activeCount"].get<int>());
+        }
+        EXPECT_GT(fastest, 100) << scene;
+        EXPECT_GT(traffic, 0) << scene;
     }
 }
