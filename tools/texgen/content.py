@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the race content as data: the player's car "cars/car0", the exhaust flame "sprites/muzzle_flash",
 the weather emitters and the two race scenes "lvl_son2" (suburb, day, rain) and "lvl_son3" (desert,
-night, light snow), plus "practice" and "practice_desert" (each road without traffic or a race screen).
+night, light snow) with their traffic and the race screen, plus "practice" and "practice_desert"
+(each road without traffic, run by the reduced race controller).
 
 Units: the car is about 12 wide and 35 long; lanes are 20 apart at X = -30, -10, 10, 30; the road runs
 along +Z. Run: python3 tools/texgen/content.py (after texgen.py, whose textures it names).
@@ -463,14 +464,19 @@ DESERT_TRAFFIC = ["traffic/saloon_silver", "traffic/saloon_maroon", "traffic/hat
                   "traffic/van", "traffic/truck", "traffic/sports", "traffic/ambulance"]
 
 
-def scene(name, desert, controller="HUDManagerNoUI", traffic=True):
+def scene(name, desert, race_screen=True, traffic=True):
     objects = []
     liveries = {"type": "GameStateManager",
                 "chasisTextures": [f"textures/cars/livery{n}_chasis.png" for n in range(5)],
                 "wingTextures": [f"textures/cars/livery{n}_fwing.png" for n in range(5)]}
-    # The game state comes first: its start puts the race into STARTING before the controller runs it.
+    # The game state comes first: its start puts the race into STARTING before the race screen (or the
+    # reduced controller of the practice roads) runs it.
     objects.append(obj("GameStateManager", comps=[liveries]))
-    objects.append(obj(controller, comps=[{"type": controller}]))
+    if race_screen:
+        objects.append({"name": "HUD", "prefab": "ui/race_hud",
+                        "comment": "The race screen (HUDManager with its panels, controls and dialogs)."})
+    else:
+        objects.append(obj("HUDManagerNoUI", comps=[{"type": "HUDManagerNoUI"}]))
 
     sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_day.png",
               unlit=True, fog=False)
@@ -542,8 +548,8 @@ def main():
     weather()
     scene("lvl_son2", False)
     scene("lvl_son3", True)
-    scene("practice", False, traffic=False)  # each location's road on its own: no traffic
-    scene("practice_desert", True, traffic=False)
+    scene("practice", False, race_screen=False, traffic=False)  # each location's road on its own
+    scene("practice_desert", True, race_screen=False, traffic=False)
 
 
 if __name__ == "__main__":
