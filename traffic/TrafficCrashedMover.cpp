@@ -5,6 +5,7 @@
 #include "car/SignalBlinker.h"
 #include "core/GameStateManager.h"
 #include "core/ObjectSearch.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "traffic/TrafficMover.h"
@@ -53,8 +54,19 @@ void TrafficCrashedMover::turnSignalsOn(bool so) {
     SignalBlinker* left = leftSignal.get();
     SignalBlinker* right = rightSignal.get();
     if (!left || !right) return;
-    startSequence(left->setSignalOn(so));
-    startSequence(right->setSignalOn(so));
+    if (!so) {  // every reset and blink-out comes here: no sequence is needed to switch off
+        switchSignalOff(*left);
+        switchSignalOff(*right);
+        return;
+    }
+    startSequence(left->setSignalOn(true));
+    startSequence(right->setSignalOn(true));
+}
+
+void TrafficCrashedMover::switchSignalOff(SignalBlinker& signal) {
+    signal.curSignalTimer = 0;
+    signal.signalOn = false;
+    if (auto* lamp = signal.getComponent<eng::MeshRenderer>()) lamp->setEnabled(false);
 }
 
 void TrafficCrashedMover::turnFlareMirrorsOff() {

@@ -20,6 +20,9 @@ public:
 
     void turnStopsOn(bool so);
     void turnSignalsOn(bool so);  // both signals together: hazard lights
+    // A signal lamp switched off, as its setSignalOn(false) does, without starting a sequence for it: a
+    // running blink ends by itself at its next frame once signalOn is cleared.
+    static void switchSignalOff(SignalBlinker& signal);
     void turnFlareMirrorsOff();
     bool isStopsOn() const { return stopsOn; }
 

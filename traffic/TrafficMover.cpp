@@ -304,7 +304,7 @@ eng::Sequence TrafficMover::switchLane(int laneToSwitch) {
         co_await eng::nextFrame();
     }
 
-    if (SignalBlinker* s = signal.get()) startSequence(s->setSignalOn(false));
+    if (SignalBlinker* s = signal.get()) TrafficCrashedMover::switchSignalOff(*s);
     laneSwitched = false;
     canSwitchLane = false;
 }
