@@ -1,6 +1,8 @@
 // The race scenes headless for ten minutes of game time: time per frame and heap allocations per frame
-// once warmed up. "practice" is the suburb road without traffic (the car, camera, road and weather
-// alone); the two race scenes add their traffic. Every allocation of the process is counted through a replaced
+// once warmed up. "practice" and "practice_desert" are each location's road without traffic (the car,
+// camera, road, weather and thunder alone, run by the reduced controller); the two race scenes add
+// their traffic and the race screen, which freezes the world once the car has crashed, so their
+// figures depend on when that happens. Every allocation of the process is counted through a replaced
 // global operator new. Run from a release build: build/<dir>/bench/race_bench [scene ...]
 #include <algorithm>
 #include <atomic>
@@ -103,8 +105,8 @@ int main(int argc, char** argv) {
     eng::PreferenceStore::setCurrent(store.get());
     std::vector<std::string> scenes;
     for (int i = 1; i < argc; ++i) scenes.emplace_back(argv[i]);
-    if (scenes.empty()) scenes = {"practice", "lvl_son2", "lvl_son3"};
-    std::printf("%-10s %-22s %9s %9s %9s %9s %12s %14s\n", "scene", "mode", "mean us", "p50 us", "p99 us", "max us",
+    if (scenes.empty()) scenes = {"practice", "practice_desert", "lvl_son2", "lvl_son3"};
+    std::printf("%-16s %-22s %9s %9s %9s %9s %12s %14s\n", "scene", "mode", "mean us", "p50 us", "p99 us", "max us",
                 "allocations", "frames w/ alloc");
     for (const std::string& scene : scenes) {
         for (bool drawing : {false, true}) {
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: %s\n", scene.c_str(), e.what());
                 return 2;
             }
-            std::printf("%-10s %-22s %9.2f %9.2f %9.2f %9.1f %12llu %14d\n", scene.c_str(),
+            std::printf("%-16s %-22s %9.2f %9.2f %9.2f %9.1f %12llu %14d\n", scene.c_str(),
                         drawing ? "logic + null renderer" : "logic only", r.meanUs, r.p50Us, r.p99Us, r.maxUs,
                         static_cast<unsigned long long>(r.allocations), r.framesWithAllocations);
         }
