@@ -337,13 +337,6 @@ def smoke_puff(u, v, x, y):
 smoke_puff.noise = Fractal(95, 4, 3)
 
 
-def skid(u, v, x, y):
-    n = skid.noise.value(u, v)
-    edge = smoothstep(0.0, 0.2, u) * smoothstep(0.0, 0.2, 1 - u)
-    return (20, 20, 20, 200 * edge * (0.6 + 0.4 * n))
-
-
-skid.noise = Fractal(96, 8, 2)
 
 
 def main():
@@ -372,7 +365,6 @@ def main():
     out("textures/env/sky_day.png", 512, 128, image(512, 128, sky_day))
     out("textures/env/sky_night.png", 512, 128, image(512, 128, sky_night))
     out("textures/env/smoke_puff.png", 32, 32, image(32, 32, smoke_puff))
-    out("textures/road/skid.png", 16, 64, image(16, 64, skid))
     w, h, pix = flame_sheet()
     out("sprites/muzzle_flash_sheet.png", w, h, pix)
 
