@@ -12,4 +12,8 @@ ENG_COMPONENT(EveryplayManager) {
     t.computed("recordingSupported", &EveryplayManager::IsRecordingSupported);
 }
 
-void EveryplayManager::awake() { eng::logInfo("EveryplayManager: recording is not supported"); }
+void EveryplayManager::awake() {
+    static bool told = false;  // once per program run, not every race
+    if (!told) eng::logInfo("EveryplayManager: recording is not supported");
+    told = true;
+}

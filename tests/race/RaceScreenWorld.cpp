@@ -28,9 +28,11 @@ void resetClassWideState() {
     GameStateManager::timesCrashed = 0;
     GameStateManager::timesBrakePressed = 0;
     GameStateManager::BRAKE_REMINDER_FREQUENCY = 2;
+    GameStateManager::lastPlayedMusicNo = 0;  // the music's draw moves the shared random sequence
     Globals::selectedCar = 0;
     Globals::reachedMaxSpeed = false;
     Globals::trafficWarmedUp = false;
+    Globals::accelerating = false;
     HUDManager::curScore = 0;
     HUDManager::closeDialogCallback.clear();
     SoundManager::soundVolume = SoundManager::musicVolume = 1;

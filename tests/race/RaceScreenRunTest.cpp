@@ -1,0 +1,163 @@
+// The race screen end to end in the headless game program, with input scripts and traces, on the
+// suburb race scene with its traffic: the countdown, pausing and resuming, a crash leading to the
+// results with the cash saved, and a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "engine/app/Runner.h"
+#include "engine/platform/PreferenceStore.h"
+#include "race/RaceScreenWorld.h"
+#include "save/SaveGameManager.h"
+#include "save/zuStorage.h"
+
+namespace {
+
+struct GameRun {
+    std::filesystem::path dir;
+    std::vector<nlohmann::json> lines;
+    nlohmann::json summary;
+    int exitCode = -1;
+
+    GameRun(double seconds, const std::string& trace, const std::string& script = "") {
+        race_test::resetClassWideState();
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("race-screen-run-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        const std::string traceFile = (dir / "trace.jsonl").string(), inputFile = (dir / "input.txt").string();
+        std::vector<std::string> args{"game", "--headless", "--scene", "lvl_son2", "--seconds", std::to_string(seconds),
+                                      "--trace", trace, "--trace-out", traceFile, "--data-dir", (dir / "data").string()};
+        if (!script.empty()) {
+            std::ofstream(inputFile) << script;
+            args.insert(args.end(), {"--input", inputFile});
+        }
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        testing::internal::CaptureStdout();
+        exitCode = eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{});
+        std::istringstream out(testing::internal::GetCapturedStdout());
+        for (std::string line; std::getline(out, line);)
+            if (!line.empty() && line[0] == '{') summary = nlohmann::json::parse(line, nullptr, false);
+        std::ifstream in(traceFile);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    }
+    ~GameRun() {
+        race_test::resetClassWideState();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The first line (from `after` real seconds on) where `pred` holds; null when none does.
+    template <class P>
+    const nlohmann::json* first(P pred, double after = 0) const {
+        for (const auto& l : lines)
+            if (l["rt"].get<double>() >= after && pred(l)) return &l;
+        return nullptr;
+    }
+    const nlohmann::json& atReal(double rt) const {
+        for (const auto& l : lines)
+            if (l["rt"].get<double>() + 1e-9 >= rt) return l;
+        return lines.back();
+    }
+    // What the saved game holds after the run, read from its preference file.
+    template <class F>
+    auto saved(F&& read) const {
+        eng::PreferenceStore store(dir / "data" / "prefs.json");
+        eng::PreferenceStore::setCurrent(&store);
+        zuStorage::reset();
+        auto value = read();
+        eng::PreferenceStore::setCurrent(nullptr);
+        zuStorage::reset();
+        return value;
+    }
+};
+
+bool is(const nlohmann::json& l, const char* field, const char* value) { return l[field] == value; }
+
+TEST(RaceScreenRun, ARaceCountsDownScoresEachPassAndEndsInTheResultsWithTheCashSaved) {
+    GameRun run(16, "GameStateManager.gameState,GameStateManager.carState,HUDManager.curScore,HUDManager.paused,"
+                    "HUDManager.finalizedScore");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_TRUE(is(run.lines.front(), "GameStateManager.gameState", "STARTING"));
+    const auto* go = run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "RUNNING"); });
+    ASSERT_NE(go, nullptr);
+    // The warm-up, 0.2 s of cover, then 3-2-1 at half a second each.
+    EXPECT_GT((*go)["t"].get<double>(), 1.7);
+    EXPECT_LT((*go)["t"].get<double>(), 2.2);
+
+    float score = 0;
+    for (const auto& l : run.lines) {
+        const float s = l["HUDManager.curScore"].get<float>();
+        EXPECT_TRUE(s == score || s == score + 10 || s == score + 20) << "passes score 10 each, at " << l["t"];
+        score = s;
+    }
+    const auto* crash = run.first([](const auto& l) { return is(l, "GameStateManager.carState", "CRASHED"); });
+    ASSERT_NE(crash, nullptr) << "the car drives into the traffic with nobody steering";
+    const auto* over = run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "FINISHED"); });
+    ASSERT_NE(over, nullptr);
+    EXPECT_LE((*over)["t"].get<double>() - (*crash)["t"].get<double>(), 0.04);
+    // Frozen behind the results: game time stands while real time runs on.
+    const auto* frozen = run.first([](const auto& l) { return l["HUDManager.paused"] == true; });
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_NEAR((*frozen)["t"].get<double>() - (*over)["t"].get<double>(), 1.25, 0.05);
+    EXPECT_LT(run.lines.back()["t"].get<double>() - (*frozen)["t"].get<double>(), 1e-5);
+
+    const int finalScore = run.lines.back()["HUDManager.finalizedScore"].get<int>();
+    EXPECT_EQ(finalScore, static_cast<int>(score));
+    EXPECT_GT(finalScore, 0);
+    EXPECT_EQ(run.saved([] { return SaveGameManager::getTotalMoney(); }), finalScore);
+    EXPECT_EQ(run.saved([] { return SaveGameManager::getTimesPlayed(); }), 1);
+    EXPECT_FLOAT_EQ(run.saved([] { return SaveGameManager::getBestSprintScoreNormal(); }), finalScore);
+}
+
+TEST(RaceScreenRun, PauseByButtonBackKeyAndSystemFreezesTheWorldAndResumesOnRealTime) {
+    const std::string script =
+        "3.0  click Pause_Button\n"
+        "4.0  back\n"          // resumes: 3-2-1 on real time
+        "7.0  back\n"          // pauses again
+        "7.1  back\n"          // during the slide: nothing
+        "8.0  pause\n"         // the system pauses and resumes the game: the menu stays
+        "8.5  resume\n"
+        "9.5  click Button_Resume\n";
+    GameRun run(13, "HUDManager.paused,HUDManager.curMenu,GameStateManager.gameState", script);
+    ASSERT_EQ(run.exitCode, 0);
+    struct Expect {
+        double rt;
+        bool paused;
+        int menu;
+    };
+    for (const Expect& e : {Expect{3.2, false, 0}, Expect{3.5, true, 0}, Expect{4.2, true, -1}, Expect{5.4, true, -1},
+                            Expect{5.6, false, -1}, Expect{7.2, false, 0}, Expect{7.5, true, 0}, Expect{9.0, true, 0},
+                            Expect{9.6, true, -1}, Expect{11.1, false, -1}}) {
+        const auto& l = run.atReal(e.rt);
+        EXPECT_EQ(l["HUDManager.paused"].get<bool>(), e.paused) << "at " << e.rt;
+        EXPECT_EQ(l["HUDManager.curMenu"].get<int>(), e.menu) << "at " << e.rt;
+    }
+    // While paused the world stands at 1e-8 of real time.
+    const double t0 = run.atReal(3.5)["t"].get<double>(), t1 = run.atReal(4.4)["t"].get<double>();
+    EXPECT_LT(t1 - t0, 1e-6);
+    for (const auto& l : run.lines) {
+        if (l["rt"].get<double>() > 2.5) {
+            EXPECT_TRUE(is(l, "GameStateManager.gameState", "RUNNING")) << l.dump();
+        }
+    }
+}
+
+TEST(RaceScreenRun, RestartFromTheResultsRacesTheSameLocationAgain) {
+    // With this seed the car meets the traffic about ten seconds in and the results are up a second later.
+    GameRun run(17, "GameStateManager.gameState,HUDManager.paused", "14.0 click Button_Restart\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto* frozen = run.first([](const auto& l) { return l["HUDManager.paused"] == true; });
+    ASSERT_NE(frozen, nullptr) << "no results before the restart";
+    ASSERT_LT((*frozen)["rt"].get<double>(), 14);
+    EXPECT_EQ(run.summary["scene"], "lvl_son2");
+    const auto* restarted = run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "RUNNING"); }, 14);
+    EXPECT_NE(restarted, nullptr) << "a new countdown ran to go";
+    EXPECT_EQ(run.saved([] { return SaveGameManager::getTimesPlayed(); }), 1);
+}
+
+}  // namespace
