@@ -521,7 +521,7 @@ def ambulance():
         part("box", (0, 6.2, -15.95), (3.6, 1.4, 0.05), 12),
         part("box", (0, 13.1, -10.5), (0.9, 0.08, 3.4), 12),                        # ... and on the roof
         part("box", (0, 13.1, -10.5), (3.4, 0.08, 0.9), 12),
-        part("box", (0, 10.15, 9.6), (w - 2.4, 0.3, 1.8), TRIM),                    # light bar base
+        part("box", (0, 13.0, 9.2), (w - 2.4, 0.3, 1.8), TRIM),                     # light bar base
     ]
     p += wheels((-5.2, 5.2), (10.0, -10.5), 4.2, 1.8)
     p += rear_face(w, -back, 3.8, lamp_w=1.2, lamp_h=2.6, lamp_x=w / 2 - 0.9, plate_y=2.8)
@@ -530,22 +530,31 @@ def ambulance():
     mats = car_materials("#f4f4f0") + [mat("band_red", "#cf1f1f", specular=0.6),
                                        mat("band_yellow", "#f3c517", specular=0.6)]
 
+    # The warning lights sit on the patient box's roof, a bar at its front edge and a lamp at each rear
+    # corner, so the chase camera sees them from behind and above. Dark lenses show while they are off.
+    roof_y, bar_z, rear_z = 13.3, 9.2, -15.95
+
     def warning_light(name, x, colour, emissive):
         lens = mat("warning", colour, emissive=emissive, unlit=True)
         halo = mat("warning_glow", colour, texture=GLOW_TEX, blend="Additive", unlit=True)
-        return obj(name, (x, 10.75, 9.6), active=False, comps=[
-            renderer([lens, halo], [part("box", (0, 0, 0), (3.0, 0.9, 1.5), 0),
-                                    part("quad", (0, 0, -0.9), (8, 5, 1), 1),
-                                    part("quad", (0, 1.2, 0), (7, 5, 1), 1, (90, 0, 0))]),
+        return obj(name, (x, roof_y, 0), active=False, comps=[
+            renderer([lens, halo], [part("box", (0, 0, bar_z), (3.0, 0.9, 1.4), 0),
+                                    part("quad", (0, 0.6, bar_z - 0.2), (9, 6, 1), 1, (90, 0, 0)),
+                                    part("quad", (0, 0.1, bar_z - 0.9), (8, 5, 1), 1),
+                                    part("box", (x * 0.9, -1.1, rear_z - 0.06), (1.2, 0.8, 0.12), 0),
+                                    part("quad", (x * 0.9, -1.1, rear_z - 0.25), (5, 4, 1), 1)]),
             {"type": "Light", "kind": "Point", "color": r(emissive), "intensity": 2.0, "range": 45}])
+
+    def dark_lenses(name, x, colour):
+        return obj(name, (x, roof_y, 0), comps=[renderer([mat("lens", colour, specular=0.9)], [
+            part("box", (0, 0, bar_z), (2.9, 0.85, 1.35), 0),
+            part("box", (x * 0.9, -1.1, rear_z - 0.05), (1.15, 0.75, 0.1), 0)])])
 
     extra = [
         warning_light("siren_light_left", -2.0, "#ff2a22", [1.0, 0.12, 0.1]),
         warning_light("siren_light_right", 2.0, "#2f6bff", [0.2, 0.4, 1.0]),
-        obj("light_bar_left", (-2.0, 10.75, 9.6), comps=[renderer([mat("lens_red", "#8a1c18", specular=0.9)],
-                                                                  [part("box", (0, 0, 0), (2.9, 0.85, 1.45))])]),
-        obj("light_bar_right", (2.0, 10.75, 9.6), comps=[renderer([mat("lens_blue", "#1b2f78", specular=0.9)],
-                                                                   [part("box", (0, 0, 0), (2.9, 0.85, 1.45))])]),
+        dark_lenses("light_bar_left", -2.0, "#8a1c18"),
+        dark_lenses("light_bar_right", 2.0, "#1b2f78"),
         obj("siren", (0, 10, 9.6), comps=[{"type": "AudioSource", "clip": "sounds/siren", "loop": True}]),
     ]
     controller = {"type": "AmbulanceController", "leftSiren": "./siren_light_left",

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/app/Runner.h"
 
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/LoadContext.h"
@@ -362,4 +366,55 @@ TEST(RandomCarSpawnerQueries, IsAreaEmptyOnHandMadeLayouts) {
     const TrafficMover& candidate = w.pool(1);
     for (const Case& c : cases)
         EXPECT_EQ(w.spawner().isAreaEmpty(c.lane, c.checkZ, candidate), c.empty) << c.lane << " at " << c.checkZ;
+}
+
+// Both race scenes through the headless program and its trace, with seeds: no car before the race runs
+// (the race screen counts down first) nor before 0.7 s, three at most on the road, big cars only in
+// lanes 2 and 3, speedy cars placed at 105. (A crash freezes the race, so the fourth car from 40 s is
+// shown by the in-game runs above.)
+TEST(RandomCarSpawnerHeadless, TheRaceScenesAsTheTraceShowsThem) {
+    for (const auto& [scene, seed] : {std::pair{"lvl_son2", "3"}, std::pair{"lvl_son3", "7"}}) {
+        const auto dir = std::filesystem::temp_directory_path() / ("traffic-run-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        const std::string trace = (dir / "trace.jsonl").string();
+        const std::vector<std::string> args{
+            "game", "--headless", "--scene", scene, "--seconds", "15", "--seed", seed, "--trace",
+            "GameStateManager.gameState,RandomCarSpawner.activeCount,TrafficMover.onRoad,TrafficMover.laneNo,"
+            "TrafficMover.isBig,TrafficMover.isSpeedy,TrafficMover.initSpeed",
+            "--trace-out", trace, "--data-dir", (dir / "data").string()};
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        traffic_test::resetGameState();
+        ASSERT_EQ(eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{}), 0) << scene;
+
+        std::ifstream in(trace);
+        double running = -1, firstCar = -1;
+        int most = 0, onRoadSeen = 0;
+        for (std::string line; std::getline(in, line);) {
+            const auto l = nlohmann::json::parse(line);
+            const double t = l["t"].get<double>();
+            if (running < 0 && l["GameStateManager.gameState"] == "RUNNING") running = t;
+            if (t < 0.1) continue;  // the pool cars have not started yet
+            const int active = l["RandomCarSpawner.activeCount"].get<int>();
+            if (active > 0 && firstCar < 0) firstCar = t;
+            most = std::max(most, active);
+            for (size_t i = 0; i < l["TrafficMover.onRoad"].size(); ++i) {
+                if (!l["TrafficMover.onRoad"][i].get<bool>()) continue;
+                ++onRoadSeen;
+                if (l["TrafficMover.isBig"][i].get<bool>()) {
+                    EXPECT_GE(l["TrafficMover.laneNo"][i].get<int>(), 2) << t;
+                }
+                if (l["TrafficMover.isSpeedy"][i].get<bool>()) {
+                    EXPECT_FLOAT_EQ(l["TrafficMover.initSpeed"][i].get<float>(), 105) << t;
+                }
+            }
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        ASSERT_GT(running, 0) << scene;
+        EXPECT_GE(firstCar, std::max(0.7, running)) << scene;
+        EXPECT_LT(firstCar, std::max(0.7, running) + 0.1) << scene;
+        EXPECT_LE(most, 3) << scene;
+        EXPECT_GT(onRoadSeen, 0) << scene;
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A race world for the traffic and contact tests: the real player's car "cars/car0" (given its contact
-// kit when asked: box volume, CarCollisionDetector, CarCrashedMover), the chase camera, the race sound
+// A race world for the traffic and contact tests: the real player's car "cars/car0" (its contacts with
+// the traffic on only when asked: box volume, CarCollisionDetector, CarCrashedMover), the chase camera, the race sound
 // manager and a spawner whose pool is made of the given templates, stepped at 60 frames per second.
 // Optionally the reduced race controller. Class-wide game state is put back to its program-start values first.
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "car/CarCollisionDetector.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
@@ -75,7 +76,7 @@ inline void resetGameState() {
 struct Options {
     std::vector<std::string> templates{"traffic/saloon_blue"};
     bool controller = false;   // HUDManagerNoUI: RUNNING from the first frame
-    bool contacts = false;     // the player's car carries its contact kit
+    bool contacts = false;     // the player's car meets the traffic (else it drives through it)
     std::string extraObjects;  // more scene objects, JSON, each followed by a comma
 };
 
@@ -100,6 +101,8 @@ public:
         assets.write("scenes/traffic_test", s);
         world.loadSceneNow("traffic_test");
         frames(2);  // everything started, the pool made and parked
+        if (!o.contacts)
+            if (auto* detector = world.findComponent<CarCollisionDetector>()) detector->setEnabled(false);
     }
 
     CarMover& car() const { return *world.findWithTag("body")->getComponent<CarMover>(); }
