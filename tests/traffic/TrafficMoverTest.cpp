@@ -222,3 +222,24 @@ TEST(TrafficMoverBlinkOut, ACarAtSpeed5BlinksOutAndGoesBack) {
     EXPECT_EQ(slow.curBlinkNo, 0);
     EXPECT_TRUE(notQuite.isOnRoad());
 }
+
+// Now and then a car speeds up or slows down by 5, a unit at a time; slowing down shows the stop lights.
+TEST(TrafficMoverSpeedChanges, FiveUnitsAStepAtATime) {
+    TrafficWorld w(twoSaloons());
+    w.holdPlayerSpeed(60);
+    TrafficMover& tm = w.place(0, 0, 300, 60);
+    tm.startSequence(tm.slowlyDecreaseSpeed());
+    EXPECT_FLOAT_EQ(tm.getSpeed(), 59);
+    EXPECT_TRUE(tm.slowingDown);
+    EXPECT_TRUE(tm.isStopsOn && active(tm.trafficCrashedMover->leftStop));
+    w.seconds(1.3);  // five steps of 0.25 s
+    EXPECT_FLOAT_EQ(tm.getSpeed(), 55);
+    EXPECT_FALSE(tm.slowingDown);
+    EXPECT_FALSE(tm.isStopsOn || active(tm.trafficCrashedMover->leftStop));
+
+    tm.startSequence(tm.slowlyIncreaseSpeed());
+    w.seconds(0.8);  // 56 at once, 57 and 58 after 0.35 and 0.7 s
+    EXPECT_FLOAT_EQ(tm.getSpeed(), 58);
+    w.seconds(1.5);
+    EXPECT_FLOAT_EQ(tm.getSpeed(), 60);
+}
