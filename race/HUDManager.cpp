@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/SoundManager.h"
+#include "car/CarCollisionDetector.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
@@ -140,9 +141,7 @@ void HUDManager::findSceneComponents() {
     eng::World& w = world();
     if (eng::GameObject* body = w.findWithTag("body")) {
         carMover = body->getComponent<CarMover>();
-        if (const eng::TypeInfo* type = eng::TypeRegistry::instance().find("CarCollisionDetector"))
-            for (const auto& c : body->components())
-                if (&c->typeInfo() == type) carCollisionDetector = c.get();
+        carCollisionDetector = body->getComponent<CarCollisionDetector>();
     }
     if (!carMover) eng::logWarning("HUDManager: no player's car (an object tagged \"body\" with a CarMover)");
 }
@@ -267,7 +266,7 @@ void HUDManager::dailyContinueAccepted() {
     startSequence(CountDownAfterPause(false));
     show(ui.panelDailyContinue, false);
     closeDialogCallback.clear();
-    if (eng::Component* detector = carCollisionDetector.get()) detector->invoke("resetGame");
+    if (CarCollisionDetector* detector = carCollisionDetector.get()) detector->resetGame();
     else eng::logWarning("HUDManager: the car has no CarCollisionDetector to put it back on the road");
 }
 

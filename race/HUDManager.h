@@ -26,6 +26,7 @@
 #include "race/SteeringPanels.h"
 
 class AndroidNativeShare;
+class CarCollisionDetector;
 class CarMover;
 class SoundManager;
 
@@ -59,7 +60,7 @@ public:
     // Found once ---------------------------------------------------------------------------------------
     HUDObjects ui;  // panels, buttons and labels, when the scene is created
     eng::Handle<CarMover> carMover;                   // on the object tagged "body", at start
-    eng::Handle<eng::Component> carCollisionDetector;  // on "body" too, when the car has one
+    eng::Handle<CarCollisionDetector> carCollisionDetector;  // on "body" too
     eng::Handle<SoundManager> soundManager;           // "SoundManager", optional
     eng::Handle<AndroidNativeShare> androidNativeShare;  // "AndroidNativeShare"
     eng::Handle<eng::Component> optionsSliderManager;  // the component on "OptionsSliderManager", optional

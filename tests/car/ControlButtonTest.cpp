@@ -12,6 +12,8 @@
 #include "engine/ui/UIEvents.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"
+#include "traffic/RandomCarSpawner.h"
+#include "traffic/TrafficMover.h"
 
 namespace {
 
@@ -148,6 +150,30 @@ TEST_F(ControlButtonTest, HeadlightFlashLightsTheCarWhileHeldWithNoCarAhead) {
     EXPECT_FALSE(far->enabled());
     EXPECT_FALSE(spot->enabled());
     EXPECT_FALSE(c.lightGround->activeSelf());
+}
+
+TEST_F(ControlButtonTest, HeadlightFlashAsksTheCarAheadInOurLaneToMakeWayAMomentLater) {
+    writeScene("race_with_traffic", R"(, {"name": "RandomCarSpawner", "components": [{"type": "RandomCarSpawner",
+        "lanes": [-30, -10, 10, 30], "traffics": ["traffic/saloon_blue", "traffic/hatchback", "traffic/van"]}]})");
+    load("race_with_traffic");
+    startRace();
+    RandomCarSpawner& spawner = *world().find("RandomCarSpawner")->getComponent<RandomCarSpawner>();
+    auto ahead = [&] {
+        return spawner.getTrafficAhead(car().getCurLaneNo(), car().getPosZ(), car().getFrontLength(), 10, 1, 180);
+    };
+    ASSERT_TRUE(runUntil([&] { return ahead() && !ahead()->getLaneSwitched(); }, 30)) << "no car came ahead";
+    const eng::Handle<TrafficMover> traffic = ahead();
+    press("Button_Selektor");
+    release("Button_Selektor");  // only the touch down asks
+    run(0.25);
+    ASSERT_TRUE(traffic);
+    EXPECT_FALSE(traffic->canSwitchLane);  // 0.3 to 0.5 s later
+    EXPECT_FLOAT_EQ(traffic->SWITCH_LANE_SPEED, 0.1f);
+    run(0.3);
+    ASSERT_TRUE(traffic);
+    // Allowed to change lanes, faster: it may already be on its way.
+    EXPECT_TRUE(traffic->canSwitchLane || traffic->getLaneSwitched());
+    EXPECT_FLOAT_EQ(traffic->SWITCH_LANE_SPEED, 0.18f);
 }
 
 TEST_F(ControlButtonTest, TwoTouchesInTheLowerCornersBrakeAndAccelerateInTheTiltScheme) {
