@@ -364,6 +364,14 @@ TEST_F(HUDManagerTest, DialogCallbackThatNamesNoOperationIsLoggedAndTheBackKeySt
     EXPECT_TRUE(HUDManager::closeDialogCallback.empty());
     EXPECT_EQ(hud().curMenu, 0);  // the back key then did what it does without a dialog
     EXPECT_FALSE(hud().callOperation("noSuchOperation"));
+
+    // A slide whose completion names no operation still arrives; the name is logged.
+    eng::GameObject& vungle = object("Panel_Vungle");
+    const float x0 = vungle.transform().localPosition().x;
+    hud().slideHorizontal(vungle, 40, 0.1f, "noSuchCompletion", true);
+    run(0.2);
+    EXPECT_NEAR(vungle.transform().localPosition().x, x0 + 40, 1e-3);
+    EXPECT_TRUE(logged("noSuchCompletion"));
 }
 
 // The race screen's model with one object taken out.
