@@ -237,10 +237,14 @@ std::vector<GameObject*> SceneLoader::buildScene(World& world, const std::string
     return roots;
 }
 
-GameObject& SceneLoader::buildPrefab(World& world, const std::string& resourcePath, Transform* parent) {
+GameObject& SceneLoader::buildPrefab(World& world, const std::string& resourcePath, Transform* parent,
+                                     const std::function<void(GameObject&)>& place) {
     std::vector<GameObject*> created;
     GameObject* root = nullptr;
-    buildAll(world, created, [&] { root = &buildPrefabInto(world, resourcePath, parent, created, 0); });
+    buildAll(world, created, [&] {
+        root = &buildPrefabInto(world, resourcePath, parent, created, 0);
+        if (place) place(*root);
+    });
     return *root;
 }
 

@@ -14,6 +14,7 @@
 // Field values override the constructor defaults by name; references to objects are paths from the
 // file's top-level objects ("Car/body"; in a prefab, from its root). Any bad input stops the load with
 // a LoadError naming the file and the path inside it.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ public:
     static void clearCache();
 
     static std::vector<GameObject*> buildScene(World& world, const std::string& sceneName);
-    static GameObject& buildPrefab(World& world, const std::string& resourcePath, Transform* parent);
+    // `place`, when given, puts the new root where it belongs before any of its components wakes.
+    static GameObject& buildPrefab(World& world, const std::string& resourcePath, Transform* parent,
+                                   const std::function<void(GameObject&)>& place = {});
 
 private:
     static GameObject& buildObject(World& world, const nlohmann::json& entry, Transform* parent, LoadContext& ctx,

@@ -11,6 +11,7 @@
 //
 // A sequence that captures other objects must hold handles and check them after each wait.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 
 namespace eng {
@@ -19,6 +20,11 @@ class Sequence {
 public:
     struct promise_type {
         std::coroutine_handle<> continuation;  // the sequence awaiting this one, if nested
+
+        // Coroutine frames come from a pool: sequences started at race events (lane changes, blinking
+        // lamps) then cost no heap allocation once the pool has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

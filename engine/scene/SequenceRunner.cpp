@@ -12,6 +12,38 @@ namespace {
 SequenceRunner* gCurrentRunner = nullptr;
 }
 
+namespace {
+// Free lists of coroutine frames by size class (64-byte steps). Frames larger than the biggest class
+// go to the heap. The game thread is the only user, so no locking.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;  // up to 4 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kFrameClasses] = {};
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
+    if (cls >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = gFreeFrames[cls]) {
+        gFreeFrames[cls] = f->next;
+        return f;
+    }
+    return ::operator new(cls * kFrameStep);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
+    if (cls >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = gFreeFrames[cls];
+    gFreeFrames[cls] = f;
+}
+
 void Sequence::promise_type::unhandled_exception() {
     try {
         throw;

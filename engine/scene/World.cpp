@@ -36,10 +36,12 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 
 GameObject& World::instantiate(const std::string& resourcePath, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
-    GameObject& root = SceneLoader::buildPrefab(*this, resourcePath, parent);
-    root.transform().setPosition(position);
-    root.transform().setRotation(rotation);
-    return root;
+    // Placed before its components wake, so what they do in awake / onEnable (a burst of world-space
+    // particles, reading their own position) happens where the instance is.
+    return SceneLoader::buildPrefab(*this, resourcePath, parent, [&](GameObject& root) {
+        root.transform().setPosition(position);
+        root.transform().setRotation(rotation);
+    });
 }
 
 void World::attach(Component& c) {

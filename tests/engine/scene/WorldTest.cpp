@@ -375,3 +375,39 @@ TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
         EXPECT_EQ(w.objectCount(), 1u) << "a failed load leaves no half-built objects: " << c.text;
     }
 }
+
+namespace {
+// Notes where its object stood when it woke.
+class WakePosition : public Component {
+public:
+    glm::vec3 atAwake{-1};
+    void awake() override { atAwake = transform().position(); }
+};
+ENG_COMPONENT(WakePosition) {}
+}  // namespace
+
+TEST(SceneFiles, AnInstanceIsPlacedBeforeItWakes) {
+    testing_support::TempAssets assets;
+    assets.write("models/waker", R"({"object":{"name":"waker","components":[{"type":"WakePosition"}]}})");
+    World w;
+    GameObject& obj = w.instantiate("models/waker", {3, 0, 40});
+    EXPECT_EQ(obj.getComponent<WakePosition>()->atAwake, glm::vec3(3, 0, 40));
+}
+
+TEST(Sequences, FramesAreReusedSoRestartingAllocatesNothingNew) {
+    // A sequence started again and again (a blinking lamp) takes its frame from the pool each time.
+    World w;
+    Probe* p = w.createObject("lamp").addComponent<Probe>();
+    for (int i = 0; i < 3; ++i) p->startSequence(countEvery(*p, false, 0.1));
+    p->stopAllSequences();
+    void* first = nullptr;
+    {
+        Sequence s = countEvery(*p, false, 0.1);
+        first = s.release().address();
+        Sequence::Handle::from_address(first).destroy();
+    }
+    Sequence again = countEvery(*p, false, 0.1);
+    Sequence::Handle h = again.release();
+    EXPECT_EQ(h.address(), first) << "the freed frame is handed out again";
+    h.destroy();
+}
