@@ -1,5 +1,6 @@
 #pragma once
-// The brake control: held down, the car holds its speed; lifted, it accelerates again. Sits next to a UIButton.
+// The brake control: held down, the car holds its speed; lifted, it accelerates again. Sits next to a
+// UIButton.
 #include "engine/scene/Component.h"
 
 class HUDManager;

@@ -1,8 +1,8 @@
 #include "car/LeftButton.h"
 
-#include "race/ControlRelay.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
+#include "race/ControlRelay.h"
 #include "race/HUDManager.h"
 
 ENG_COMPONENT(LeftButton) {
@@ -12,7 +12,9 @@ ENG_COMPONENT(LeftButton) {
     t.state("overThis", &LeftButton::overThis);
 }
 
-void LeftButton::awake() { hudManager = &control_relay::findHud(*this); }
+void LeftButton::awake() {
+    hudManager = &control_relay::findHud(*this);
+}
 
 void LeftButton::onPress(bool down) {
     // Whether the finger rests on this button: a touch that wiggles on it is not a second press.

@@ -7,10 +7,10 @@ class HUDManager;
 
 class LeftButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;      // the race screen, found when created
+    eng::Handle<HUDManager> hudManager;        // the race screen, found when created
     eng::Handle<eng::GameObject> rightButton;  // the right lane button (scene data)
-    bool overRight = false;  // the touch that started here is over the right button
-    bool overThis = false;   // ... over this one
+    bool overRight = false;                    // the touch that started here is over the right button
+    bool overThis = false;                     // ... over this one
     // Relay the touch going up too (each relay moves a lane); off, a tap moves one lane.
     bool relayRelease = false;
 

@@ -1,8 +1,8 @@
 #include "car/RightButton.h"
 
-#include "race/ControlRelay.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
+#include "race/ControlRelay.h"
 #include "race/HUDManager.h"
 
 ENG_COMPONENT(RightButton) {
@@ -12,7 +12,9 @@ ENG_COMPONENT(RightButton) {
     t.state("overThis", &RightButton::overThis);
 }
 
-void RightButton::awake() { hudManager = &control_relay::findHud(*this); }
+void RightButton::awake() {
+    hudManager = &control_relay::findHud(*this);
+}
 
 void RightButton::onPress(bool down) {
     overThis = down;

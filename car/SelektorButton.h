@@ -1,5 +1,6 @@
 #pragma once
-// The headlight-flash control: held down, lights and horn are on; the touch down also asks the car ahead to make way. Sits next to a UIButton.
+// The headlight-flash control: held down, lights and horn are on; the touch down also asks the car ahead to
+// make way. Sits next to a UIButton.
 #include "engine/scene/Component.h"
 
 class HUDManager;

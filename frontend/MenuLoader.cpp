@@ -8,7 +8,9 @@
 #include "engine/ui/UILabel.h"
 #include "frontend/LocalizeAtlas.h"
 
-ENG_COMPONENT(MenuLoader) { t.field("loadingText", &MenuLoader::loadingText); }
+ENG_COMPONENT(MenuLoader) {
+    t.field("loadingText", &MenuLoader::loadingText);
+}
 
 std::string MenuLoader::sceneToLoad(const std::string& menuToLoad) {
     if (menuToLoad == "game" || menuToLoad == "restart") return GameStateManager::getSelectedLevelName();
@@ -22,7 +24,9 @@ void MenuLoader::awake() {
     }
 }
 
-void MenuLoader::start() { startSequence(loadNext()); }
+void MenuLoader::start() {
+    startSequence(loadNext());
+}
 
 eng::Sequence MenuLoader::loadNext() {
     co_await eng::waitSeconds(0.1);
@@ -30,7 +34,8 @@ eng::Sequence MenuLoader::loadNext() {
     const std::string scene = sceneToLoad(GameStateManager::menuToLoad);
     // A name that is no scene would end the program with a load error: the menu is the safe way on.
     if (scene.empty() || !eng::Assets::find("scenes/" + scene, {".json"})) {
-        eng::logError("MenuLoader: menuToLoad \"{}\" names no scene; loading the menu", GameStateManager::menuToLoad);
+        eng::logError("MenuLoader: menuToLoad \"{}\" names no scene; loading the menu",
+                      GameStateManager::menuToLoad);
         world().loadScene("menu");
         co_return;
     }

@@ -13,12 +13,14 @@ HUDManager& findHud(eng::Component& control) {
     eng::World& w = control.world();
     if (eng::GameObject* o = w.find("HUDManager"))
         if (HUDManager* hud = o->getComponent<HUDManager>()) return *hud;
-    throw eng::LoadError(fmt::format("scene \"{}\": the control \"{}\" needs an object \"HUDManager\" with the race "
-                                     "screen",
-                                     w.sceneName(), control.gameObject().name()));
+    throw eng::LoadError(
+        fmt::format("scene \"{}\": the control \"{}\" needs an object \"HUDManager\" with the race "
+                    "screen",
+                    w.sceneName(), control.gameObject().name()));
 }
 
-void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther, bool& overThis) {
+void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther,
+          bool& overThis) {
     // Handles: a press may end the scene (nothing here does, but the handlers are the game's).
     const eng::Handle<eng::GameObject> selfHandle = &self;
     const eng::Handle<eng::GameObject> otherHandle = other;

@@ -14,6 +14,7 @@ HUDManager& findHud(eng::Component& control);
 
 // A drag of the touch that started on `self`, now over `under`: presses go to whichever button the
 // finger is on and releases to the one it left. `overOther` and `overThis` are the button's flags.
-void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther, bool& overThis);
+void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther,
+          bool& overThis);
 
 }  // namespace control_relay

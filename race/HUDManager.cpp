@@ -85,7 +85,7 @@ ENG_COMPONENT(HUDManager) {
 
 namespace {
 
-constexpr float CONTINUE_PANEL_Y = 15;       // UI units
+constexpr float CONTINUE_PANEL_Y = 15;        // UI units
 constexpr float CONTINUE_SLIDE_DELAY = 0.5f;  // seconds
 constexpr float DIALOG_FADE = 0.35f;          // seconds
 constexpr double GAME_OVER_DELAY = 0.9;       // seconds after the crash
@@ -101,22 +101,24 @@ void HUDManager::awake() {
     if (eng::GameObject* flares = w.find("ProFlareCamera")) flares->setActive(false);
     eng::GameObject* root = uiRoot.get();
     if (!root)
-        throw eng::LoadError(fmt::format("scene \"{}\": HUDManager \"{}\": uiRoot (the race screen's UI) is not set",
-                                         w.sceneName(), gameObject().name()));
+        throw eng::LoadError(
+            fmt::format("scene \"{}\": HUDManager \"{}\": uiRoot (the race screen's UI) is not set",
+                        w.sceneName(), gameObject().name()));
     ui.find(w, *root);
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     eng::GameObject* share = findNamedInside(root->transform(), "AndroidNativeShare");
     if (!share) share = w.find("AndroidNativeShare");
     androidNativeShare = share ? share->getComponent<AndroidNativeShare>() : nullptr;
     if (!androidNativeShare)
-        throw eng::LoadError(fmt::format("scene \"{}\": the race screen needs an object \"AndroidNativeShare\" with "
-                                         "its component",
-                                         w.sceneName()));
+        throw eng::LoadError(
+            fmt::format("scene \"{}\": the race screen needs an object \"AndroidNativeShare\" with "
+                        "its component",
+                        w.sceneName()));
     eng::GameObject* sliders = findNamedInside(root->transform(), "OptionsSliderManager");
     if (!sliders) sliders = w.find("OptionsSliderManager");
     if (!sliders)
-        throw eng::LoadError(
-            fmt::format("scene \"{}\": the race screen needs an object \"OptionsSliderManager\"", w.sceneName()));
+        throw eng::LoadError(fmt::format(
+            "scene \"{}\": the race screen needs an object \"OptionsSliderManager\"", w.sceneName()));
     if (const eng::TypeInfo* type = eng::TypeRegistry::instance().find("OptionsSliderManager"))
         for (const auto& c : sliders->components())
             if (&c->typeInfo() == type) optionsSliderManager = c.get();
@@ -158,8 +160,10 @@ void HUDManager::start() {
 
     if (eng::GameObject* music = w.find("MenuMusic")) {
         eng::AudioSource* source = music->getComponent<eng::AudioSource>();
-        if (SoundManager* sm = sound(); sm && source) sm->startSequence(sm->fadeoutAndDestroy(1, source));
-        else w.destroy(*music);
+        if (SoundManager* sm = sound(); sm && source)
+            sm->startSequence(sm->fadeoutAndDestroy(1, source));
+        else
+            w.destroy(*music);
     }
 
     steering.showCarFunctionButtons();
@@ -170,15 +174,17 @@ void HUDManager::start() {
     SwitchSteeringPanelTo(ControllerMode::DIGITAL, AccelerationMode::AUTO);
     hints.startBrakeReminderIfDue();
 
-    for (const auto* o : {&ui.panelDailyContinue, &ui.gameOverPanel, &ui.optionsPanel, &ui.buttonsPanel,
-                          &ui.panel_hud_left, &ui.panel_hud_right, &ui.textureDirtyLens, &ui.spriteWhiteThunder,
-                          &ui.spriteCheckFor500, &ui.panel_top_right_money, &ui.valueTimeLeftPlus, &ui.speedUpText,
-                          &ui.label_your_bonus, &ui.panel_vungle_reward})
+    for (const auto* o :
+         {&ui.panelDailyContinue, &ui.gameOverPanel, &ui.optionsPanel, &ui.buttonsPanel, &ui.panel_hud_left,
+          &ui.panel_hud_right, &ui.textureDirtyLens, &ui.spriteWhiteThunder, &ui.spriteCheckFor500,
+          &ui.panel_top_right_money, &ui.valueTimeLeftPlus, &ui.speedUpText, &ui.label_your_bonus,
+          &ui.panel_vungle_reward})
         show(*o, false);
     cover.setTouchBlock(false);
     if (eng::UILabel* l = ui.label_500_button.get()) {
         l->key.clear();
-        l->text = LocalizeAtlas::getLabel("label_watch_video_cash", {fmt::format("{}", RaceResults::VIDEO_REWARD)});
+        l->text =
+            LocalizeAtlas::getLabel("label_watch_video_cash", {fmt::format("{}", RaceResults::VIDEO_REWARD)});
     }
 }
 
@@ -266,8 +272,10 @@ void HUDManager::dailyContinueAccepted() {
     startSequence(CountDownAfterPause(false));
     show(ui.panelDailyContinue, false);
     closeDialogCallback.clear();
-    if (CarCollisionDetector* detector = carCollisionDetector.get()) detector->resetGame();
-    else eng::logWarning("HUDManager: the car has no CarCollisionDetector to put it back on the road");
+    if (CarCollisionDetector* detector = carCollisionDetector.get())
+        detector->resetGame();
+    else
+        eng::logWarning("HUDManager: the car has no CarCollisionDetector to put it back on the road");
 }
 
 void HUDManager::dailyContinueRejected() {
@@ -287,11 +295,19 @@ void HUDManager::leaveRace(const char* menu, bool restoreSleepSetting) {
     world().loadScene("menu_loader");
 }
 
-void HUDManager::restartPressed() { leaveRace("restart", false); }
-void HUDManager::mainMenuPressed() { leaveRace("menu", true); }
-void HUDManager::garagePressed() { leaveRace("carselect_new", true); }
+void HUDManager::restartPressed() {
+    leaveRace("restart", false);
+}
+void HUDManager::mainMenuPressed() {
+    leaveRace("menu", true);
+}
+void HUDManager::garagePressed() {
+    leaveRace("carselect_new", true);
+}
 
-void HUDManager::setupSleepTimeout() { eng::Device::setNeverSleep(true); }
+void HUDManager::setupSleepTimeout() {
+    eng::Device::setNeverSleep(true);
+}
 
 // Frame steps -------------------------------------------------------------------------------------------
 
@@ -322,7 +338,9 @@ void HUDManager::fixedUpdate() {
     scoring.fixedStep(time().fixedDeltaTime);
 }
 
-void HUDManager::onApplicationPause(bool pausedBySystem) { pauseMenu.applicationPaused(pausedBySystem); }
+void HUDManager::onApplicationPause(bool pausedBySystem) {
+    pauseMenu.applicationPaused(pausedBySystem);
+}
 
 // Controls ----------------------------------------------------------------------------------------------
 
@@ -343,7 +361,9 @@ void HUDManager::brakePressed(bool pressed) {
     if (pressed && GameStateManager::gameState == GameState::RUNNING) ++GameStateManager::timesBrakePressed;
 }
 
-void HUDManager::selektorPressed(bool pressed) { startSequence(turnSelektorOn(pressed)); }
+void HUDManager::selektorPressed(bool pressed) {
+    startSequence(turnSelektorOn(pressed));
+}
 
 void HUDManager::sirenPressed() {
     if (CarMover* car = carMover.get()) car->fire();
@@ -351,7 +371,8 @@ void HUDManager::sirenPressed() {
 
 void HUDManager::shareScreenPressed() {
     if (AndroidNativeShare* share = androidNativeShare.get())
-        share->startSequence(share->ShareScreenshot(shareSubject, "#" + shareSubject + " : " + googlePlayLink));
+        share->startSequence(
+            share->ShareScreenshot(shareSubject, "#" + shareSubject + " : " + googlePlayLink));
 }
 
 // Shared ------------------------------------------------------------------------------------------------
@@ -372,9 +393,13 @@ bool HUDManager::callOperation(std::string_view name, bool param) {
     return invoke(name);
 }
 
-SoundManager* HUDManager::sound() const { return soundManager.get(); }
+SoundManager* HUDManager::sound() const {
+    return soundManager.get();
+}
 
-void HUDManager::freezeWorld(bool frozen) { world().setTimeScale(frozen ? FROZEN_TIME_SCALE : 1.0f); }
+void HUDManager::freezeWorld(bool frozen) {
+    world().setTimeScale(frozen ? FROZEN_TIME_SCALE : 1.0f);
+}
 
 void HUDManager::show(const eng::Handle<eng::GameObject>& object, bool visible) {
     if (eng::GameObject* o = object.get()) o->setActive(visible);

@@ -32,10 +32,10 @@ class SoundManager;
 
 class HUDManager : public eng::Component {
 public:
-    static constexpr float MODAL_LEVEL_1 = 50;    // drawing depth of the screen cover
-    static constexpr float MODAL_LEVEL_2 = 255;   // ... with the reward dialog up
+    static constexpr float MODAL_LEVEL_1 = 50;         // drawing depth of the screen cover
+    static constexpr float MODAL_LEVEL_2 = 255;        // ... with the reward dialog up
     static constexpr float FROZEN_TIME_SCALE = 1e-8f;  // not 0: the platform keeps stepping
-    static constexpr float COVER_ALPHA = 0.75f;   // the screen cover when dark
+    static constexpr float COVER_ALPHA = 0.75f;        // the screen cover when dark
 
     // Class-wide --------------------------------------------------------------------------------------
     static inline float curScore = 0;  // the running score of the race (whole numbers)
@@ -43,7 +43,8 @@ public:
     static inline std::string closeDialogCallback;
 
     // Scene data --------------------------------------------------------------------------------------
-    eng::Handle<eng::GameObject> uiRoot;  // the race screen's UI (model "ui/race_hud"), where panels are found
+    eng::Handle<eng::GameObject>
+        uiRoot;  // the race screen's UI (model "ui/race_hud"), where panels are found
     eng::Handle<eng::GameObject> panel_dont_forget_brakes_middle;  // the brake reminder
     eng::Handle<eng::GameObject> panel_brake_helper, panel_gas_helper, panel_auto_acc_helper;  // help panels
     float menuDiff = 1152;  // UI units the pause menu and the options screen slide by
@@ -51,18 +52,18 @@ public:
     std::string googlePlayLink = "https://play.google.com/store/apps/details?id=com.vorlana.trafficracer";
 
     // Flow state --------------------------------------------------------------------------------------
-    bool paused = false;               // frozen by pause(); toggled, never set directly
-    int curMenu = -1;                  // -1 none, 0 the pause menu, 1 the options screen
-    bool exitButtonReady = true;       // the back key may open the pause menu
-    bool dailyContinuedOnce = false;   // the continue offer was made in this race
+    bool paused = false;                // frozen by pause(); toggled, never set directly
+    int curMenu = -1;                   // -1 none, 0 the pause menu, 1 the options screen
+    bool exitButtonReady = true;        // the back key may open the pause menu
+    bool dailyContinuedOnce = false;    // the continue offer was made in this race
     bool shouldRewardContinue = false;  // the video now playing was started from the continue offer
 
     // Found once ---------------------------------------------------------------------------------------
-    HUDObjects ui;  // panels, buttons and labels, when the scene is created
-    eng::Handle<CarMover> carMover;                   // on the object tagged "body", at start
+    HUDObjects ui;                   // panels, buttons and labels, when the scene is created
+    eng::Handle<CarMover> carMover;  // on the object tagged "body", at start
     eng::Handle<CarCollisionDetector> carCollisionDetector;  // on "body" too
-    eng::Handle<SoundManager> soundManager;           // "SoundManager", optional
-    eng::Handle<AndroidNativeShare> androidNativeShare;  // "AndroidNativeShare"
+    eng::Handle<SoundManager> soundManager;                  // "SoundManager", optional
+    eng::Handle<AndroidNativeShare> androidNativeShare;      // "AndroidNativeShare"
     eng::Handle<eng::Component> optionsSliderManager;  // the component on "OptionsSliderManager", optional
 
     // Concerns -----------------------------------------------------------------------------------------
@@ -143,13 +144,16 @@ public:
     void fadeOutBlackComplete() { cover.disableFader(); }
     void setModalLevel(float to) { cover.setModalLevel(to); }
     void slideHorizontal(eng::GameObject& panel, float amount) { slides.slideHorizontal(panel, amount); }
-    void slideHorizontal(eng::GameObject& panel, float amount, float time, std::string_view oncomplete, bool param) {
+    void slideHorizontal(eng::GameObject& panel, float amount, float time, std::string_view oncomplete,
+                         bool param) {
         slides.slideHorizontal(panel, amount, time, oncomplete, param);
     }
     void ArrowsFader(float time) { hints.ArrowsFader(time); }
     void fadeArrowUpdate(float param) { hints.fadeArrowUpdate(param); }
     void fadeOutArrowComplete() { hints.fadeOutArrowComplete(); }
-    eng::Sequence blinkDontForgetBrakes(eng::Handle<eng::GameObject> panel) { return hints.blinkDontForgetBrakes(panel); }
+    eng::Sequence blinkDontForgetBrakes(eng::Handle<eng::GameObject> panel) {
+        return hints.blinkDontForgetBrakes(panel);
+    }
     void brakeHelperPressed() { hints.brakeHelperPressed(); }
     void gasHelperPressed() { hints.gasHelperPressed(); }
     void autoAccHelperPressed() { hints.autoAccHelperPressed(); }

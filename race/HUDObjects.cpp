@@ -22,7 +22,8 @@ public:
     }
     eng::GameObject& required(std::string_view name) const {
         if (eng::GameObject* o = optional(name)) return *o;
-        throw eng::LoadError(fmt::format("scene \"{}\": the race screen needs an object \"{}\"", world_.sceneName(), name));
+        throw eng::LoadError(
+            fmt::format("scene \"{}\": the race screen needs an object \"{}\"", world_.sceneName(), name));
     }
     template <class T>
     T& required(std::string_view name, const char* what) const {

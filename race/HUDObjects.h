@@ -18,35 +18,36 @@ struct HUDObjects {
     using Object = eng::Handle<eng::GameObject>;
 
     // In-race display.
-    Object hudPanel;                         // "PanelHUD"
-    Object panel_hud_left, panel_hud_right;  // "Panel_HUD_Left", "Panel_HUD_Right"
-    Object button_pause;                     // "Pause_Button"
-    Object button_selektor, button_siren;    // "Button_Selektor", "Button_Siren"
-    eng::Handle<eng::UILabel> countDownText;  // "Countdown"
-    eng::Handle<eng::UILabel> scoreText, speedText;  // "Value_Score", "Value_Speed"
+    Object hudPanel;                                    // "PanelHUD"
+    Object panel_hud_left, panel_hud_right;             // "Panel_HUD_Left", "Panel_HUD_Right"
+    Object button_pause;                                // "Pause_Button"
+    Object button_selektor, button_siren;               // "Button_Selektor", "Button_Siren"
+    eng::Handle<eng::UILabel> countDownText;            // "Countdown"
+    eng::Handle<eng::UILabel> scoreText, speedText;     // "Value_Score", "Value_Speed"
     Object panelScore, spriteScoreUp1, spriteScoreUp2;  // "Panel_Score", "Sprite_Score_Up_1", "_2"
-    Object panelCash, panelTimeLeft;         // "Panel_Cash", "Panel_Time_Left"
-    Object valueTimeLeftPlus, speedUpText;   // "Value_TimeLeftPlus", "Label_Speed_Up"
+    Object panelCash, panelTimeLeft;                    // "Panel_Cash", "Panel_Time_Left"
+    Object valueTimeLeftPlus, speedUpText;              // "Value_TimeLeftPlus", "Label_Speed_Up"
     std::array<eng::Handle<eng::UILabel>, 4> wowTexts;  // "WowText_1" .. "WowText_4"
-    Object arrows;                           // "left_right_arrows", optional
+    Object arrows;                                      // "left_right_arrows", optional
     Object textureDirtyLens, spriteWhiteThunder, spriteCheckFor500;  // the thunder flash is optional
-    Object panel_top_right_money;            // "Panel_Top_Right_Money"
+    Object panel_top_right_money;                                    // "Panel_Top_Right_Money"
     eng::Handle<eng::UILabel> label_top_right_money;
 
     // Control panels of the steering schemes.
-    Object panelAnalogSteer, panelDigitalSteer, panelDigitalGasBrake, panelDigitalSteerAutoAcc, panelWheelSteer;
+    Object panelAnalogSteer, panelDigitalSteer, panelDigitalGasBrake, panelDigitalSteerAutoAcc,
+        panelWheelSteer;
     Object buttonBrakeForAutoAccAnalog, buttonBrakeForAutoAccDigital;
-    Object buttonGas, buttonBrake;           // "Button_GAS", "Button_BRAKE"
+    Object buttonGas, buttonBrake;  // "Button_GAS", "Button_BRAKE"
 
     // Pause menu, options, continue offer, results.
-    Object buttonsPanel, optionsPanel;       // "Panel_Buttons", "Panel_Options"
+    Object buttonsPanel, optionsPanel;                           // "Panel_Buttons", "Panel_Options"
     eng::Handle<eng::UILabel> steeringValue, accelerationValue;  // "Label_Steering_Value", ..., optional
-    Object panelDailyContinue;               // "Panel_Daily_Continue"
-    eng::Handle<eng::UIButton> dailyContinueButton;  // "Daily_Continue_Button"
-    Object gameOverPanel;                    // "Panel_GameOver"
-    eng::Handle<eng::UILabel> finalScore;    // "Label_FINAL_SCORE"
+    Object panelDailyContinue;                                   // "Panel_Daily_Continue"
+    eng::Handle<eng::UIButton> dailyContinueButton;              // "Daily_Continue_Button"
+    Object gameOverPanel;                                        // "Panel_GameOver"
+    eng::Handle<eng::UILabel> finalScore;                        // "Label_FINAL_SCORE"
     Object labelYouScored, label_your_bonus;  // "Label_You_Scored", "Label_Your_Daily_Bonus"
-    Object watchAndShareButton;              // "WatchAndShare_Button"
+    Object watchAndShareButton;               // "WatchAndShare_Button"
 
     // Rewarded videos on the results screen.
     eng::Handle<eng::UIButton> button_watch_video;      // "Vungle_Button_AfterGame"
@@ -57,8 +58,8 @@ struct HUDObjects {
     eng::Handle<eng::UILabel> label_vungle_success;     // "Label_Vungle_Success"
 
     // The black screen cover.
-    Object sprite_black_fader;                   // "Sprite_Black_Fader"
-    eng::Handle<eng::UISprite> faderSprite;      // its picture
+    Object sprite_black_fader;                      // "Sprite_Black_Fader"
+    eng::Handle<eng::UISprite> faderSprite;         // its picture
     eng::Handle<eng::UITouchBlocker> faderBlocker;  // its touch blocker
 
     // Finds them all under `uiRoot` (inactive ones too), then in the whole scene; throws LoadError naming

@@ -15,8 +15,9 @@ namespace {
 
 // The traffic car ahead in the player's lane, if it has not changed lanes yet, makes way a moment later.
 eng::Sequence askCarAheadToMakeWay(RandomCarSpawner& spawner, const CarMover& car) {
-    TrafficMover* ahead = spawner.getTrafficAhead(car.getCurLaneNo(), car.getPosZ(), car.getFrontLength(),
-                                                  HeadlightFlash::BACK_LENGTH, HeadlightFlash::FROM, HeadlightFlash::TO);
+    TrafficMover* ahead =
+        spawner.getTrafficAhead(car.getCurLaneNo(), car.getPosZ(), car.getFrontLength(),
+                                HeadlightFlash::BACK_LENGTH, HeadlightFlash::FROM, HeadlightFlash::TO);
     if (!ahead || ahead->getLaneSwitched()) co_return;
     const eng::Handle<TrafficMover> traffic = ahead;
     co_await eng::waitSeconds(eng::Random::shared().range(0.3f, 0.5f));
@@ -42,8 +43,10 @@ eng::Sequence HeadlightFlash::turnSelektorOn(bool isOn) {
     if (GameStateManager::selektorEnabled) switchLights(isOn);
     if (GameStateManager::hornEnabled)
         if (SoundManager* sm = hud_.sound()) {
-            if (isOn) sm->playCarHorn();
-            else sm->stopCarHorn();
+            if (isOn)
+                sm->playCarHorn();
+            else
+                sm->stopCarHorn();
         }
     if (!isOn) co_return;
     CarMover* car = hud_.carMover.get();

@@ -35,8 +35,8 @@ void PanelSlides::slideHorizontal(eng::GameObject& panel, float amount) {
     slideHorizontal(panel, amount, DEFAULT_TIME, {}, true);
 }
 
-void PanelSlides::slideHorizontal(eng::GameObject& panel, float amount, float time, std::string_view oncomplete,
-                                  bool param) {
+void PanelSlides::slideHorizontal(eng::GameObject& panel, float amount, float time,
+                                  std::string_view oncomplete, bool param) {
     finish(panel);
     Slide* slot = nullptr;
     for (Slide& s : slides_)
@@ -46,9 +46,11 @@ void PanelSlides::slideHorizontal(eng::GameObject& panel, float amount, float ti
         }
     const glm::vec3 target = panel.transform().localPosition() + glm::vec3(amount, 0, 0);
     const eng::Handle<HUDManager> hud = &hud_;
-    eng::Tween& tween = hud_.world().tweens().moveLocal(panel, target, time).setEase(eng::Ease::InQuad).setRealTime();
+    eng::Tween& tween =
+        hud_.world().tweens().moveLocal(panel, target, time).setEase(eng::Ease::InQuad).setRealTime();
     if (!slot) {  // more panels than slots: the slide runs untracked
-        eng::logWarning("PanelSlides: too many panels sliding at once; \"{}\" slides untracked", panel.name());
+        eng::logWarning("PanelSlides: too many panels sliding at once; \"{}\" slides untracked",
+                        panel.name());
         tween.onComplete([hud, op = std::string(oncomplete), param] {
             if (HUDManager* h = hud.get(); h && !op.empty()) h->callOperation(op, param);
         });

@@ -26,7 +26,8 @@ public:
     explicit PanelSlides(HUDManager& hud) : hud_(hud) {}
 
     void slideHorizontal(eng::GameObject& panel, float amount);
-    void slideHorizontal(eng::GameObject& panel, float amount, float time, std::string_view oncomplete, bool param);
+    void slideHorizontal(eng::GameObject& panel, float amount, float time, std::string_view oncomplete,
+                         bool param);
     // Ends a running slide of the panel now: the panel at its target, the completion called.
     void finish(const eng::GameObject& panel);
     bool sliding(const eng::GameObject& panel) const;

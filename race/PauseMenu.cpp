@@ -13,9 +13,12 @@ namespace {
 
 std::string_view steeringModeText(ControllerMode mode) {
     switch (mode) {
-        case ControllerMode::ANALOG: return "TILT";
-        case ControllerMode::DIGITAL: return "TOUCH";
-        case ControllerMode::WHEEL: return "WHEEL";
+        case ControllerMode::ANALOG:
+            return "TILT";
+        case ControllerMode::DIGITAL:
+            return "TOUCH";
+        case ControllerMode::WHEEL:
+            return "WHEEL";
     }
     return "TILT";
 }
@@ -82,8 +85,8 @@ void PauseMenu::saveSettings() {
     SaveGameManager::saveSoundVolume(SoundManager::soundVolume);
     SaveGameManager::saveMusicVolume(SoundManager::musicVolume);
     SaveGameManager::saveSteeringMode(steeringModeText(GameStateManager::controllerMode));
-    SaveGameManager::saveAccelerationMode(GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO"
-                                                                                                     : "MANUAL");
+    SaveGameManager::saveAccelerationMode(
+        GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO" : "MANUAL");
 }
 
 void PauseMenu::reopenHUDAfterPause() {
@@ -105,8 +108,10 @@ eng::Sequence PauseMenu::CountDownAfterPause(bool fadeInMusic) {
     pause(true);
     reopenHUDAfterPause();
     if (SoundManager* sm = hud_.sound()) {
-        if (fadeInMusic) sm->fadeInAll(FADE_TIME, hud_.dailyContinuedOnce);
-        else sm->fadeInAllSounds(FADE_TIME, hud_.dailyContinuedOnce);
+        if (fadeInMusic)
+            sm->fadeInAll(FADE_TIME, hud_.dailyContinuedOnce);
+        else
+            sm->fadeInAllSounds(FADE_TIME, hud_.dailyContinuedOnce);
     }
     co_await eng::waitRealSeconds(0.7);
     if (eng::UILabel* label = hud_.ui.countDownText.get()) {

@@ -23,16 +23,20 @@ void RaceHints::ArrowsFader(float time) {
 void RaceHints::fadeArrowUpdate(float param) {
     eng::GameObject* arrows = hud_.ui.arrows.get();
     if (!arrows) return;
-    if (eng::UIPanel* panel = arrows->getComponent<eng::UIPanel>()) panel->alpha = param;
-    else if (eng::UIWidget* widget = arrows->getComponent<eng::UIWidget>()) widget->alpha = param;
+    if (eng::UIPanel* panel = arrows->getComponent<eng::UIPanel>())
+        panel->alpha = param;
+    else if (eng::UIWidget* widget = arrows->getComponent<eng::UIWidget>())
+        widget->alpha = param;
 }
 
-void RaceHints::fadeOutArrowComplete() { HUDManager::show(hud_.ui.arrows, false); }
+void RaceHints::fadeOutArrowComplete() {
+    HUDManager::show(hud_.ui.arrows, false);
+}
 
 bool RaceHints::brakeReminderDue() {
     const int frequency = GameStateManager::BRAKE_REMINDER_FREQUENCY;
-    return GameStateManager::timesCrashed <= 4 && GameStateManager::timesBrakePressed == 0 && frequency != 0 &&
-           GameStateManager::timesCrashed % frequency == 1;
+    return GameStateManager::timesCrashed <= 4 && GameStateManager::timesBrakePressed == 0 &&
+           frequency != 0 && GameStateManager::timesCrashed % frequency == 1;
 }
 
 void RaceHints::startBrakeReminderIfDue() {
@@ -55,6 +59,12 @@ eng::Sequence RaceHints::blinkDontForgetBrakes(eng::Handle<eng::GameObject> pane
     HUDManager::show(panel, false);
 }
 
-void RaceHints::brakeHelperPressed() { HUDManager::show(hud_.panel_brake_helper, false); }
-void RaceHints::gasHelperPressed() { HUDManager::show(hud_.panel_gas_helper, false); }
-void RaceHints::autoAccHelperPressed() { HUDManager::show(hud_.panel_auto_acc_helper, false); }
+void RaceHints::brakeHelperPressed() {
+    HUDManager::show(hud_.panel_brake_helper, false);
+}
+void RaceHints::gasHelperPressed() {
+    HUDManager::show(hud_.panel_gas_helper, false);
+}
+void RaceHints::autoAccHelperPressed() {
+    HUDManager::show(hud_.panel_auto_acc_helper, false);
+}

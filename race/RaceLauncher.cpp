@@ -22,9 +22,15 @@ void RaceLauncher::playDesert() {
     playSelected();
 }
 
-void RaceLauncher::playSelected() { goThroughLoading("game"); }
-void RaceLauncher::openGarage() { goThroughLoading("carselect_new"); }
-void RaceLauncher::openMenu() { goThroughLoading("menu"); }
+void RaceLauncher::playSelected() {
+    goThroughLoading("game");
+}
+void RaceLauncher::openGarage() {
+    goThroughLoading("carselect_new");
+}
+void RaceLauncher::openMenu() {
+    goThroughLoading("menu");
+}
 
 void RaceLauncher::goThroughLoading(const char* menuToLoad) {
     GameStateManager::menuToLoad = menuToLoad;

@@ -1,7 +1,7 @@
 #include "race/RaceResults.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "audio/SoundManager.h"
 #include "engine/scene/World.h"
@@ -32,7 +32,11 @@ void RaceResults::playGameOverScreen() {
     if (eng::GameObject* panel = hud_.ui.gameOverPanel.get()) {
         glm::vec3 to = panel->transform().localPosition();
         to.y = PANEL_Y;
-        hud_.world().tweens().moveLocal(*panel, to, SLIDE_TIME).setEase(eng::Ease::InQuad).onComplete(&hud_, "setNewScore");
+        hud_.world()
+            .tweens()
+            .moveLocal(*panel, to, SLIDE_TIME)
+            .setEase(eng::Ease::InQuad)
+            .onComplete(&hud_, "setNewScore");
     }
     HUDManager::show(hud_.ui.hudPanel, false);
 }
@@ -46,11 +50,16 @@ void RaceResults::setNewScore() {
     }
     const float best = SaveGameManager::getBestSprintScoreNormal();
     hud_.pause(true);
-    if (best < static_cast<float>(score)) SaveGameManager::saveBestSprintScoreNormal(static_cast<float>(score));
+    if (best < static_cast<float>(score))
+        SaveGameManager::saveBestSprintScoreNormal(static_cast<float>(score));
 }
 
-void RaceResults::ggsLeaderboardsPressed() { GPGSManager::Instance().ShowLeaderboardUI(); }
-void RaceResults::ggsAchievementsPressed() { GPGSManager::Instance().ShowAchievementsUI(); }
+void RaceResults::ggsLeaderboardsPressed() {
+    GPGSManager::Instance().ShowLeaderboardUI();
+}
+void RaceResults::ggsAchievementsPressed() {
+    GPGSManager::Instance().ShowAchievementsUI();
+}
 
 void RaceResults::watchVideoPressed() {
     if (eng::UIButton* b = hud_.ui.button_watch_video.get()) b->isEnabled = false;

@@ -8,9 +8,9 @@ class HUDManager;
 
 class RaceResults {
 public:
-    static constexpr float PANEL_Y = 180;       // UI units: where the game-over panel slides to
-    static constexpr float SLIDE_TIME = 0.35f;  // seconds
-    static constexpr int VIDEO_REWARD = 500;    // cash
+    static constexpr float PANEL_Y = 180;        // UI units: where the game-over panel slides to
+    static constexpr float SLIDE_TIME = 0.35f;   // seconds
+    static constexpr int VIDEO_REWARD = 500;     // cash
     static constexpr float VUNGLE_SLIDE = -800;  // UI units: the video buttons leave the screen
 
     explicit RaceResults(HUDManager& hud) : hud_(hud) {}

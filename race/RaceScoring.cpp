@@ -1,7 +1,7 @@
 #include "race/RaceScoring.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
@@ -47,7 +47,8 @@ int RaceScoring::selectEmptyWowText() {
 }
 
 void RaceScoring::animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, eng::GameObject& wowTransform,
-                             float posX, float startPosY, std::string_view wowText, const glm::vec4& newColor) {
+                             float posX, float startPosY, std::string_view wowText,
+                             const glm::vec4& newColor) {
     if (wowLabel) {
         setText(*wowLabel, wowText);
         wowLabel->color = newColor;
@@ -60,7 +61,8 @@ void RaceScoring::animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, e
     hud_.startSequence(moveWow(&wowTransform, wowWidget, wowLabel, WOW_RISE, WOW_SPEED));
 }
 
-eng::Sequence RaceScoring::moveWow(eng::Handle<eng::GameObject> wowTransform, eng::Handle<eng::UIWidget> curWowWidget,
+eng::Sequence RaceScoring::moveWow(eng::Handle<eng::GameObject> wowTransform,
+                                   eng::Handle<eng::UIWidget> curWowWidget,
                                    eng::Handle<eng::UILabel> curWowText, float amount, float speed) {
     eng::GameObject* o = wowTransform.get();
     if (!o) co_return;
@@ -80,8 +82,10 @@ eng::Sequence RaceScoring::moveWow(eng::Handle<eng::GameObject> wowTransform, en
         p.y += speed * dt;
         t.setLocalPosition(p);
         remaining = target - p.y;
-        if (eng::UILabel* l = curWowText.get()) l->alpha -= 0.9f * dt;
-        else if (eng::UIWidget* w = curWowWidget.get()) w->alpha -= 0.9f * dt;
+        if (eng::UILabel* l = curWowText.get())
+            l->alpha -= 0.9f * dt;
+        else if (eng::UIWidget* w = curWowWidget.get())
+            w->alpha -= 0.9f * dt;
         co_await eng::nextFrame();
     }
 }

@@ -14,15 +14,15 @@ class HUDManager;
 
 class RaceScoring {
 public:
-    static constexpr float PARKED_X = 5000;        // UI units: an idle overtake text sits off screen
-    static constexpr float WOW_START_Y = -330;     // UI units
-    static constexpr float WOW_RISE = 80;          // UI units
-    static constexpr float WOW_SPEED = 55;         // UI units per second
-    static constexpr float GUI_REFRESH = 0.15f;    // seconds between label rewrites
-    static constexpr double FIRST_SPEED_UP_WAIT = 6;   // seconds of game time
-    static constexpr double SPEED_UP_INTERVAL = 15;    // seconds of game time
-    static constexpr float SPEED_UP_AMOUNT = 17;       // speed units
-    static constexpr float SPEED_UP_BLINK = 0.33f;     // seconds per blink phase
+    static constexpr float PARKED_X = 5000;           // UI units: an idle overtake text sits off screen
+    static constexpr float WOW_START_Y = -330;        // UI units
+    static constexpr float WOW_RISE = 80;             // UI units
+    static constexpr float WOW_SPEED = 55;            // UI units per second
+    static constexpr float GUI_REFRESH = 0.15f;       // seconds between label rewrites
+    static constexpr double FIRST_SPEED_UP_WAIT = 6;  // seconds of game time
+    static constexpr double SPEED_UP_INTERVAL = 15;   // seconds of game time
+    static constexpr float SPEED_UP_AMOUNT = 17;      // speed units
+    static constexpr float SPEED_UP_BLINK = 0.33f;    // seconds per blink phase
     static constexpr int SPEED_UP_BLINKS = 7;
 
     explicit RaceScoring(HUDManager& hud) : hud_(hud) {}
@@ -38,8 +38,8 @@ public:
     // One overtake: posX is the world X of the car passed, carSpeed the player's speed then.
     void playWow(float posX, float carSpeed);
     int selectEmptyWowText();
-    void animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, eng::GameObject& wowTransform, float posX,
-                    float startPosY, std::string_view wowText, const glm::vec4& newColor);
+    void animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, eng::GameObject& wowTransform,
+                    float posX, float startPosY, std::string_view wowText, const glm::vec4& newColor);
     // Rises `amount` at `speed` units per second, slowing over the last 10, fading; then parks it.
     eng::Sequence moveWow(eng::Handle<eng::GameObject> wowTransform, eng::Handle<eng::UIWidget> curWowWidget,
                           eng::Handle<eng::UILabel> curWowText, float amount, float speed);

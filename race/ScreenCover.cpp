@@ -24,23 +24,27 @@ void ScreenCover::fadeBlackIn(float time) {
     enableFader();
     cancelFade();
     const eng::Handle<HUDManager> hud = &hud_;
-    fade_ = hud_.world().tweens().value(0, HUDManager::COVER_ALPHA, time, [hud](float v) {
-        if (HUDManager* h = hud.get()) h->fadeBlackUpdate(v);
-    }).id();
+    fade_ = hud_.world()
+                .tweens()
+                .value(0, HUDManager::COVER_ALPHA, time,
+                       [hud](float v) {
+                           if (HUDManager* h = hud.get()) h->fadeBlackUpdate(v);
+                       })
+                .id();
 }
 
 void ScreenCover::fadeBlackOut(float time) {
     cancelFade();
     const eng::Handle<HUDManager> hud = &hud_;
     fade_ = hud_.world()
-        .tweens()
-        .value(HUDManager::COVER_ALPHA, 0, time,
-               [hud](float v) {
-                   if (HUDManager* h = hud.get()) h->fadeBlackUpdate(v);
-               })
-        .setRealTime()
-        .onComplete(&hud_, "fadeOutBlackComplete")
-        .id();
+                .tweens()
+                .value(HUDManager::COVER_ALPHA, 0, time,
+                       [hud](float v) {
+                           if (HUDManager* h = hud.get()) h->fadeBlackUpdate(v);
+                       })
+                .setRealTime()
+                .onComplete(&hud_, "fadeOutBlackComplete")
+                .id();
 }
 
 void ScreenCover::showDark() {

@@ -1,7 +1,7 @@
 #include "race/SteeringController.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "core/ObjectSearch.h"
 #include "engine/scene/LoadContext.h"
@@ -61,5 +61,6 @@ void SteeringController::start() {
         t.setLocalScale(t.localScale() * scale);
     }
     for (const auto* panel : {&panel_right_digital_buttons, &panel_left_digital_buttons})
-        if (eng::GameObject* o = panel->get()) o->transform().setLocalScale(o->transform().localScale() * panelScale);
+        if (eng::GameObject* o = panel->get())
+            o->transform().setLocalScale(o->transform().localScale() * panelScale);
 }

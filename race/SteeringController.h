@@ -8,11 +8,11 @@ class SteeringController : public eng::Component {
 public:
     static constexpr float UI_HEIGHT = 768;  // UI units from the bottom to the top of the screen
 
-    float u = 1;                 // UI units per screen pixel
-    float screenWidthDiff = 0;   // half the UI width, UI units
-    float myMagicScaler = 1;     // device scale factor
-    float scale = 1;             // wheel scale: myMagicScaler x u
-    float panelScale = 1;        // the same, clamped to 0.75..1.3, for the button panels
+    float u = 1;                // UI units per screen pixel
+    float screenWidthDiff = 0;  // half the UI width, UI units
+    float myMagicScaler = 1;    // device scale factor
+    float scale = 1;            // wheel scale: myMagicScaler x u
+    float panelScale = 1;       // the same, clamped to 0.75..1.3, for the button panels
 
     eng::Handle<eng::GameObject> button_brake, button_gas;  // "Button_BRAKE", "Button_GAS"
     eng::Handle<eng::GameObject> panel_right_digital_buttons, panel_left_digital_buttons;

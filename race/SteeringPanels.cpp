@@ -6,16 +6,20 @@
 
 ControllerMode SteeringPanels::nextControllerMode(ControllerMode mode) {
     switch (mode) {
-        case ControllerMode::ANALOG: return ControllerMode::DIGITAL;
-        case ControllerMode::DIGITAL: return ControllerMode::WHEEL;
-        case ControllerMode::WHEEL: return ControllerMode::ANALOG;
+        case ControllerMode::ANALOG:
+            return ControllerMode::DIGITAL;
+        case ControllerMode::DIGITAL:
+            return ControllerMode::WHEEL;
+        case ControllerMode::WHEEL:
+            return ControllerMode::ANALOG;
     }
     return ControllerMode::DIGITAL;
 }
 
 void SteeringPanels::disablePanels() {
-    for (const auto* panel : {&hud_.ui.panelAnalogSteer, &hud_.ui.panelDigitalSteer, &hud_.ui.panelDigitalGasBrake,
-                              &hud_.ui.panelDigitalSteerAutoAcc, &hud_.ui.panelWheelSteer})
+    for (const auto* panel :
+         {&hud_.ui.panelAnalogSteer, &hud_.ui.panelDigitalSteer, &hud_.ui.panelDigitalGasBrake,
+          &hud_.ui.panelDigitalSteerAutoAcc, &hud_.ui.panelWheelSteer})
         HUDManager::show(*panel, false);
 }
 
@@ -25,7 +29,9 @@ void SteeringPanels::SwitchSteeringPanelTo(ControllerMode controllerMode, Accele
     GameStateManager::controllerMode = controllerMode;
     const bool manual = accelerationMode == AccelerationMode::MANUAL;
     switch (controllerMode) {
-        case ControllerMode::ANALOG: HUDManager::show(ui.panelAnalogSteer, true); break;
+        case ControllerMode::ANALOG:
+            HUDManager::show(ui.panelAnalogSteer, true);
+            break;
         case ControllerMode::DIGITAL:
             HUDManager::show(manual ? ui.panelDigitalSteer : ui.panelDigitalSteerAutoAcc, true);
             if (manual) HUDManager::show(ui.panelDigitalGasBrake, true);
@@ -51,7 +57,8 @@ void SteeringPanels::SwitchSteeringPanelTo(ControllerMode controllerMode, Accele
 }
 
 void SteeringPanels::steeringTypePressed() {
-    SwitchSteeringPanelTo(nextControllerMode(GameStateManager::controllerMode), GameStateManager::accelerationMode);
+    SwitchSteeringPanelTo(nextControllerMode(GameStateManager::controllerMode),
+                          GameStateManager::accelerationMode);
 }
 
 void SteeringPanels::accelerationTypePressed() {
@@ -79,9 +86,15 @@ void SteeringPanels::setupHUDForGameMode() {
 void SteeringPanels::showOptionValues() {
     if (eng::UILabel* l = hud_.ui.steeringValue.get()) {
         switch (GameStateManager::controllerMode) {
-            case ControllerMode::ANALOG: l->key = "label_steering_tilt"; break;
-            case ControllerMode::DIGITAL: l->key = "label_steering_touch"; break;
-            case ControllerMode::WHEEL: l->key = "label_steering_wheel"; break;
+            case ControllerMode::ANALOG:
+                l->key = "label_steering_tilt";
+                break;
+            case ControllerMode::DIGITAL:
+                l->key = "label_steering_touch";
+                break;
+            case ControllerMode::WHEEL:
+                l->key = "label_steering_wheel";
+                break;
         }
     }
     if (eng::UILabel* l = hud_.ui.accelerationValue.get())

@@ -42,7 +42,8 @@ Civil civilFromTicks(int64_t ticks) {
 
 std::string AndroidNativeShare::screenshotFileName(const DateTime& localDate) {
     const Civil c = civilFromTicks(localDate.ticks);
-    return fmt::format("{:04}-{:02}-{:02}-{:02}{:02}{:02}.png", c.year, c.month, c.day, c.hour, c.minute, c.second);
+    return fmt::format("{:04}-{:02}-{:02}-{:02}{:02}{:02}.png", c.year, c.month, c.day, c.hour, c.minute,
+                       c.second);
 }
 
 eng::Sequence AndroidNativeShare::ShareScreenshot(std::string subject, std::string content) {
@@ -57,6 +58,6 @@ eng::Sequence AndroidNativeShare::ShareScreenshot(std::string subject, std::stri
     graphics->renderer().requestCapture(file);
     co_await eng::endOfFrame();
     lastFile = file;
-    eng::logInfo("AndroidNativeShare: share sheet (desktop stand-in): {} (subject \"{}\", text \"{}\")", file.string(),
-                 subject, content);
+    eng::logInfo("AndroidNativeShare: share sheet (desktop stand-in): {} (subject \"{}\", text \"{}\")",
+                 file.string(), subject, content);
 }

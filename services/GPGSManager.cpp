@@ -26,7 +26,9 @@ void GPGSManager::Authenticate() {
     });
 }
 
-bool GPGSManager::Authenticated() const { return client_ && client_->isSignedIn(); }
+bool GPGSManager::Authenticated() const {
+    return client_ && client_->isSignedIn();
+}
 
 void GPGSManager::SignOut() {
     if (client_) client_->signOut();

@@ -28,7 +28,7 @@ public:
         // Answers once, on the game thread: true when the local user is signed in.
         virtual void signIn(std::function<void(bool success)> done) = 0;
         virtual void signOut() = 0;
-        virtual void reportScore(int64_t score, std::string_view leaderboardId) = 0;  // outcome ignored
+        virtual void reportScore(int64_t score, std::string_view leaderboardId) = 0;      // outcome ignored
         virtual void reportProgress(std::string_view achievementId, double percent) = 0;  // outcome ignored
         virtual void showLeaderboardUI() = 0;
         virtual void showAchievementsUI() = 0;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
-void MyVideoAdManager::setNetwork(Network* network) { network_ = network; }
+void MyVideoAdManager::setNetwork(Network* network) {
+    network_ = network;
+}
 
 void MyVideoAdManager::Init() {
     if (!network_) {
@@ -12,7 +14,9 @@ void MyVideoAdManager::Init() {
     if (!network_->isVideoAvailable()) network_->requestVideoAd();
 }
 
-bool MyVideoAdManager::IsVideoAvailable() { return network_ && network_->isVideoAvailable(); }
+bool MyVideoAdManager::IsVideoAvailable() {
+    return network_ && network_->isVideoAvailable();
+}
 
 void MyVideoAdManager::RequestVideo() {
     if (network_) network_->requestVideoAd();
@@ -22,6 +26,12 @@ void MyVideoAdManager::DisplayVideo() {
     if (network_ && network_->isVideoAvailable()) network_->displayVideo();
 }
 
-void MyVideoAdManager::OnVideoCompleted() { videoCompleted.raise(); }
-void MyVideoAdManager::OnVideoClosed() { videoClosed.raise(); }
-void MyVideoAdManager::OnVideoFailed() { videoFailed.raise(); }
+void MyVideoAdManager::OnVideoCompleted() {
+    videoCompleted.raise();
+}
+void MyVideoAdManager::OnVideoClosed() {
+    videoClosed.raise();
+}
+void MyVideoAdManager::OnVideoFailed() {
+    videoFailed.raise();
+}

@@ -153,13 +153,15 @@ TEST_F(ControlButtonTest, HeadlightFlashLightsTheCarWhileHeldWithNoCarAhead) {
 }
 
 TEST_F(ControlButtonTest, HeadlightFlashAsksTheCarAheadInOurLaneToMakeWayAMomentLater) {
-    writeScene("race_with_traffic", R"(, {"name": "RandomCarSpawner", "components": [{"type": "RandomCarSpawner",
+    writeScene("race_with_traffic",
+               R"(, {"name": "RandomCarSpawner", "components": [{"type": "RandomCarSpawner",
         "lanes": [-30, -10, 10, 30], "traffics": ["traffic/saloon_blue", "traffic/hatchback", "traffic/van"]}]})");
     load("race_with_traffic");
     startRace();
     RandomCarSpawner& spawner = *world().find("RandomCarSpawner")->getComponent<RandomCarSpawner>();
     auto ahead = [&] {
-        return spawner.getTrafficAhead(car().getCurLaneNo(), car().getPosZ(), car().getFrontLength(), 10, 1, 180);
+        return spawner.getTrafficAhead(car().getCurLaneNo(), car().getPosZ(), car().getFrontLength(), 10, 1,
+                                       180);
     };
     ASSERT_TRUE(runUntil([&] { return ahead() && !ahead()->getLaneSwitched(); }, 30)) << "no car came ahead";
     const eng::Handle<TrafficMover> traffic = ahead();

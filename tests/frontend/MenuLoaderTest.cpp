@@ -14,7 +14,8 @@ protected:
     // The real loading scene, which then loads one of the stand-in scenes of the fixture.
     MenuLoaderTest() {
         for (const char* scene : {"menu", "carselect_new", "lvl_son2", "lvl_son3"})
-            assets_.write(std::string("scenes/") + scene, std::string(R"({"objects": [{"name": ")") + scene + "\"}]}");
+            assets_.write(std::string("scenes/") + scene,
+                          std::string(R"({"objects": [{"name": ")") + scene + "\"}]}");
         std::filesystem::remove(assets_.root() / "scenes" / "menu_loader.json");
         eng::SceneLoader::clearCache();
     }
@@ -34,9 +35,10 @@ TEST_F(MenuLoaderTest, ShowsTheLoadingTextThenLoadsTheSceneAskedForAfterAFifthOf
         Level level;
         const char* scene;
     };
-    for (const Case& c : {Case{"restart", Level::SUBURB, "lvl_son2"}, Case{"restart", Level::DESERT, "lvl_son3"},
-                          Case{"game", Level::DESERT, "lvl_son3"}, Case{"menu", Level::SUBURB, "menu"},
-                          Case{"carselect_new", Level::DESERT, "carselect_new"}}) {
+    for (const Case& c :
+         {Case{"restart", Level::SUBURB, "lvl_son2"}, Case{"restart", Level::DESERT, "lvl_son3"},
+          Case{"game", Level::DESERT, "lvl_son3"}, Case{"menu", Level::SUBURB, "menu"},
+          Case{"carselect_new", Level::DESERT, "carselect_new"}}) {
         SCOPED_TRACE(c.menuToLoad);
         GameStateManager::selectedLevel = c.level;
         GameStateManager::menuToLoad = c.menuToLoad;

@@ -201,7 +201,7 @@ TEST_F(HUDManagerTest, OptionsScreenSlidesInAndItsOkSavesTheSettingsAndResumes) 
     EXPECT_NEAR(x("Panel_Options"), 0, 1e-3);
     EXPECT_NEAR(x("Panel_Buttons"), -1152, 1e-3);
 
-    click("Button_Steering");  // DIGITAL -> WHEEL
+    click("Button_Steering");      // DIGITAL -> WHEEL
     click("Button_Acceleration");  // AUTO -> MANUAL
     click("Button_Options_OK");
     EXPECT_EQ(hud().curMenu, -1);
@@ -289,8 +289,10 @@ TEST_F(HUDManagerTest, RefusingTheOfferByButtonOrBackKeyEndsTheRace) {
         startRace();
         crash();
         ASSERT_TRUE(runUntil([&] { return frozen(); }, 3));
-        if (byBackKey) back();
-        else click("Button_No_Thanks");
+        if (byBackKey)
+            back();
+        else
+            click("Button_No_Thanks");
         EXPECT_EQ(state(), GameState::FINISHED);
         EXPECT_FALSE(shown("Panel_Daily_Continue"));
         EXPECT_TRUE(shown("Panel_GameOver"));
@@ -323,9 +325,10 @@ TEST_F(HUDManagerTest, LeavingTheRaceGoesThroughTheLoadingScene) {
         const char* menuToLoad;
         bool neverSleep;
     };
-    for (const Case& c : {Case{"Button_Restart", "restart", true}, Case{"Button_MainMenu", "menu", false},
-                          Case{"Button_Garage", "carselect_new", false}, Case{"Button_Restart_Pause", "restart", true},
-                          Case{"Button_Garage_Pause", "carselect_new", false}}) {
+    for (const Case& c :
+         {Case{"Button_Restart", "restart", true}, Case{"Button_MainMenu", "menu", false},
+          Case{"Button_Garage", "carselect_new", false}, Case{"Button_Restart_Pause", "restart", true},
+          Case{"Button_Garage_Pause", "carselect_new", false}}) {
         SCOPED_TRACE(c.button);
         load();
         startRace();

@@ -87,17 +87,18 @@ TEST_F(RaceResultsTest, FinalScoreRoundsHalvesToTheEvenNeighbour) {
         float score;
         int finalized;
     };
-    for (const Case& c : {Case{0, 0}, Case{2.5f, 2}, Case{3.5f, 4}, Case{10.49f, 10}, Case{120, 120}, Case{-1, 0},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{1e12f, 2147483647}})
+    for (const Case& c :
+         {Case{0, 0}, Case{2.5f, 2}, Case{3.5f, 4}, Case{10.49f, 10}, Case{120, 120}, Case{-1, 0},
+          Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{1e12f, 2147483647}})
         EXPECT_EQ(RaceResults::finalize(c.score), c.finalized) << c.score;
 }
 
 TEST_F(RaceResultsTest, SignedInRacesPostTheScoreAndTheAchievementsItReached) {
     GPGSManager::Instance().setClient(&services_);
     raceAndCrash(120);  // 1200 points
-    EXPECT_EQ(services_.calls, (std::vector<std::string>{"score 1200", "unlock achievement_first_250",
-                                                          "unlock achievement_second_500",
-                                                          "unlock achievement_third_1000"}));
+    EXPECT_EQ(services_.calls,
+              (std::vector<std::string>{"score 1200", "unlock achievement_first_250",
+                                        "unlock achievement_second_500", "unlock achievement_third_1000"}));
     services_.calls.clear();
     click("Button_Leaderboard");
     click("Button_Achievements");

@@ -76,7 +76,8 @@ TEST_F(RaceScoringTest, SpeedLabelShowsTheRoundedSpeedAndNothingBelowHalf) {
         float speed;
         const char* shown;
     };
-    for (const Case& c : {Case{0, ""}, Case{0.4f, ""}, Case{0.5f, "1"}, Case{99.5f, "100"}, Case{137.4f, "137"}}) {
+    for (const Case& c :
+         {Case{0, ""}, Case{0.4f, ""}, Case{0.5f, "1"}, Case{99.5f, "100"}, Case{137.4f, "137"}}) {
         SCOPED_TRACE(c.speed);
         car().setEnabled(false);  // holds its speed
         car().curSpeed = c.speed;

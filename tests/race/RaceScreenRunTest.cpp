@@ -28,9 +28,11 @@ struct GameRun {
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("race-screen-run-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
-        const std::string traceFile = (dir / "trace.jsonl").string(), inputFile = (dir / "input.txt").string();
-        std::vector<std::string> args{"game", "--headless", "--scene", "lvl_son2", "--seconds", std::to_string(seconds),
-                                      "--trace", trace, "--trace-out", traceFile, "--data-dir", (dir / "data").string()};
+        const std::string traceFile = (dir / "trace.jsonl").string(),
+                          inputFile = (dir / "input.txt").string();
+        std::vector<std::string> args{
+            "game",    "--headless", "--scene",     "lvl_son2", "--seconds",  std::to_string(seconds),
+            "--trace", trace,        "--trace-out", traceFile,  "--data-dir", (dir / "data").string()};
         if (!script.empty()) {
             std::ofstream(inputFile) << script;
             args.insert(args.end(), {"--input", inputFile});
@@ -75,11 +77,14 @@ struct GameRun {
     }
 };
 
-bool is(const nlohmann::json& l, const char* field, const char* value) { return l[field] == value; }
+bool is(const nlohmann::json& l, const char* field, const char* value) {
+    return l[field] == value;
+}
 
 TEST(RaceScreenRun, ARaceCountsDownScoresEachPassAndEndsInTheResultsWithTheCashSaved) {
-    GameRun run(16, "GameStateManager.gameState,GameStateManager.carState,HUDManager.curScore,HUDManager.paused,"
-                    "HUDManager.finalizedScore");
+    GameRun run(16,
+                "GameStateManager.gameState,GameStateManager.carState,HUDManager.curScore,HUDManager.paused,"
+                "HUDManager.finalizedScore");
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_TRUE(is(run.lines.front(), "GameStateManager.gameState", "STARTING"));
@@ -92,12 +97,15 @@ TEST(RaceScreenRun, ARaceCountsDownScoresEachPassAndEndsInTheResultsWithTheCashS
     float score = 0;
     for (const auto& l : run.lines) {
         const float s = l["HUDManager.curScore"].get<float>();
-        EXPECT_TRUE(s == score || s == score + 10 || s == score + 20) << "passes score 10 each, at " << l["t"];
+        EXPECT_TRUE(s == score || s == score + 10 || s == score + 20)
+            << "passes score 10 each, at " << l["t"];
         score = s;
     }
-    const auto* crash = run.first([](const auto& l) { return is(l, "GameStateManager.carState", "CRASHED"); });
+    const auto* crash =
+        run.first([](const auto& l) { return is(l, "GameStateManager.carState", "CRASHED"); });
     ASSERT_NE(crash, nullptr) << "the car drives into the traffic with nobody steering";
-    const auto* over = run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "FINISHED"); });
+    const auto* over =
+        run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "FINISHED"); });
     ASSERT_NE(over, nullptr);
     EXPECT_LE((*over)["t"].get<double>() - (*crash)["t"].get<double>(), 0.04);
     // Frozen behind the results: game time stands while real time runs on.
@@ -117,10 +125,10 @@ TEST(RaceScreenRun, ARaceCountsDownScoresEachPassAndEndsInTheResultsWithTheCashS
 TEST(RaceScreenRun, PauseByButtonBackKeyAndSystemFreezesTheWorldAndResumesOnRealTime) {
     const std::string script =
         "3.0  click Pause_Button\n"
-        "4.0  back\n"          // resumes: 3-2-1 on real time
-        "7.0  back\n"          // pauses again
-        "7.1  back\n"          // during the slide: nothing
-        "8.0  pause\n"         // the system pauses and resumes the game: the menu stays
+        "4.0  back\n"   // resumes: 3-2-1 on real time
+        "7.0  back\n"   // pauses again
+        "7.1  back\n"   // during the slide: nothing
+        "8.0  pause\n"  // the system pauses and resumes the game: the menu stays
         "8.5  resume\n"
         "9.5  click Button_Resume\n";
     GameRun run(13, "HUDManager.paused,HUDManager.curMenu,GameStateManager.gameState", script);
@@ -130,9 +138,10 @@ TEST(RaceScreenRun, PauseByButtonBackKeyAndSystemFreezesTheWorldAndResumesOnReal
         bool paused;
         int menu;
     };
-    for (const Expect& e : {Expect{3.2, false, 0}, Expect{3.5, true, 0}, Expect{4.2, true, -1}, Expect{5.4, true, -1},
-                            Expect{5.6, false, -1}, Expect{7.2, false, 0}, Expect{7.5, true, 0}, Expect{9.0, true, 0},
-                            Expect{9.6, true, -1}, Expect{11.1, false, -1}}) {
+    for (const Expect& e :
+         {Expect{3.2, false, 0}, Expect{3.5, true, 0}, Expect{4.2, true, -1}, Expect{5.4, true, -1},
+          Expect{5.6, false, -1}, Expect{7.2, false, 0}, Expect{7.5, true, 0}, Expect{9.0, true, 0},
+          Expect{9.6, true, -1}, Expect{11.1, false, -1}}) {
         const auto& l = run.atReal(e.rt);
         EXPECT_EQ(l["HUDManager.paused"].get<bool>(), e.paused) << "at " << e.rt;
         EXPECT_EQ(l["HUDManager.curMenu"].get<int>(), e.menu) << "at " << e.rt;
@@ -155,7 +164,8 @@ TEST(RaceScreenRun, RestartFromTheResultsRacesTheSameLocationAgain) {
     ASSERT_NE(frozen, nullptr) << "no results before the restart";
     ASSERT_LT((*frozen)["rt"].get<double>(), 14);
     EXPECT_EQ(run.summary["scene"], "lvl_son2");
-    const auto* restarted = run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "RUNNING"); }, 14);
+    const auto* restarted =
+        run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "RUNNING"); }, 14);
     EXPECT_NE(restarted, nullptr) << "a new countdown ran to go";
     EXPECT_EQ(run.saved([] { return SaveGameManager::getTimesPlayed(); }), 1);
 }

@@ -1,6 +1,5 @@
 #include "race/RaceScreenWorld.h"
 
-
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
@@ -43,7 +42,8 @@ void resetClassWideState() {
 
 namespace {
 
-constexpr const char* kLiveries = R"("chasisTextures": ["textures/cars/livery0_chasis.png", "textures/cars/livery1_chasis.png",
+constexpr const char* kLiveries =
+    R"("chasisTextures": ["textures/cars/livery0_chasis.png", "textures/cars/livery1_chasis.png",
     "textures/cars/livery2_chasis.png", "textures/cars/livery3_chasis.png", "textures/cars/livery4_chasis.png"],
   "wingTextures": ["textures/cars/livery0_fwing.png", "textures/cars/livery1_fwing.png",
     "textures/cars/livery2_fwing.png", "textures/cars/livery3_fwing.png", "textures/cars/livery4_fwing.png"])";
@@ -80,12 +80,16 @@ RaceScreenTest::~RaceScreenTest() {
     std::filesystem::remove_all(dataDir_, ec);
 }
 
-void RaceScreenTest::writeScene(const std::string& name, const std::string& extraObjects, const std::string& hudModel) {
+void RaceScreenTest::writeScene(const std::string& name, const std::string& extraObjects,
+                                const std::string& hudModel) {
     std::string text = std::string(R"({"objects": [
-  {"name": "GameStateManager", "components": [{"type": "GameStateManager", )") + kLiveries + R"(}]},
+  {"name": "GameStateManager", "components": [{"type": "GameStateManager", )") +
+                       kLiveries + R"(}]},
   {"name": "SoundManager", "prefab": "audio/race_sound_manager"})";
-    if (!hudModel.empty()) text += R"(,
-  {"name": "HUD", "prefab": ")" + hudModel + "\"}";
+    if (!hudModel.empty())
+        text += R"(,
+  {"name": "HUD", "prefab": ")" +
+                hudModel + "\"}";
     text += extraObjects + "]}";
     assets_.write("scenes/" + name, text);
 }
@@ -96,7 +100,9 @@ void RaceScreenTest::load(const std::string& scene) {
     frame();
 }
 
-void RaceScreenTest::frame(double seconds) { world_.frame(seconds); }
+void RaceScreenTest::frame(double seconds) {
+    world_.frame(seconds);
+}
 
 void RaceScreenTest::run(double seconds) {
     for (long i = 0, n = std::lround(seconds / kDt); i < n; ++i) world_.frame(kDt);
@@ -140,7 +146,9 @@ eng::GameObject& RaceScreenTest::object(const std::string& name) {
     return *o;
 }
 
-bool RaceScreenTest::shown(const std::string& name) { return object(name).activeInHierarchy(); }
+bool RaceScreenTest::shown(const std::string& name) {
+    return object(name).activeInHierarchy();
+}
 
 eng::UILabel& RaceScreenTest::label(const std::string& name) {
     eng::UILabel* l = object(name).getComponent<eng::UILabel>();
@@ -191,7 +199,9 @@ void RaceScreenTest::touch(eng::InputEvent::Type type, int id, float x, float y)
     world_.input().push(e);
 }
 
-void RaceScreenTest::resetStorage() { zuStorage::reset(); }
+void RaceScreenTest::resetStorage() {
+    zuStorage::reset();
+}
 
 bool RaceScreenTest::logged(const std::string& words) const {
     for (const auto& line : log_)

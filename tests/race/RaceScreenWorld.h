@@ -56,8 +56,12 @@ public:
     void setDefaultLeaderboard(std::string_view) override {}
     void signIn(std::function<void(bool)> done) override { pendingSignIn = std::move(done); }
     void signOut() override { signedIn = false; }
-    void reportScore(int64_t score, std::string_view) override { calls.push_back("score " + std::to_string(score)); }
-    void reportProgress(std::string_view id, double) override { calls.push_back("unlock " + std::string(id)); }
+    void reportScore(int64_t score, std::string_view) override {
+        calls.push_back("score " + std::to_string(score));
+    }
+    void reportProgress(std::string_view id, double) override {
+        calls.push_back("unlock " + std::string(id));
+    }
     void showLeaderboardUI() override { calls.push_back("leaderboard UI"); }
     void showAchievementsUI() override { calls.push_back("achievements UI"); }
 };
@@ -87,7 +91,7 @@ protected:
     HUDManager& hud();
     CarMover& car();
     eng::GameObject& object(const std::string& name);  // under the race screen's UI, inactive too
-    bool shown(const std::string& name);                // active in the hierarchy
+    bool shown(const std::string& name);               // active in the hierarchy
     eng::UILabel& label(const std::string& name);
     // As the input script's "press / release / click NAME" and "back", "pause", "resume".
     void press(const std::string& name);

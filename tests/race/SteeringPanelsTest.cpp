@@ -19,8 +19,12 @@ namespace {
 
 using race_test::kDt;
 
-const char* const kControls[] = {"Panel_AnalogSteer",        "Panel_DigitalSteer", "Panel_DigitalGasBrake",
-                                 "Panel_DigitalSteerAutoAcc", "Panel_WheelSteer",   "Button_BrakeForAutoAccAnalog",
+const char* const kControls[] = {"Panel_AnalogSteer",
+                                 "Panel_DigitalSteer",
+                                 "Panel_DigitalGasBrake",
+                                 "Panel_DigitalSteerAutoAcc",
+                                 "Panel_WheelSteer",
+                                 "Button_BrakeForAutoAccAnalog",
                                  "Button_BrakeForAutoAccDigital"};
 
 class SteeringPanelsTest : public race_test::RaceScreenTest {
@@ -43,14 +47,19 @@ TEST_F(SteeringPanelsTest, EachSchemeShowsItsPanelsAndReleasesThePedals) {
         {ControllerMode::ANALOG, AccelerationMode::MANUAL, {"Panel_AnalogSteer"}},
         {ControllerMode::ANALOG, AccelerationMode::AUTO, {"Button_BrakeForAutoAccAnalog"}},
         {ControllerMode::DIGITAL, AccelerationMode::MANUAL, {"Panel_DigitalSteer", "Panel_DigitalGasBrake"}},
-        {ControllerMode::DIGITAL, AccelerationMode::AUTO, {"Panel_DigitalSteerAutoAcc", "Button_BrakeForAutoAccDigital"}},
+        {ControllerMode::DIGITAL,
+         AccelerationMode::AUTO,
+         {"Panel_DigitalSteerAutoAcc", "Button_BrakeForAutoAccDigital"}},
         {ControllerMode::WHEEL, AccelerationMode::MANUAL, {"Panel_WheelSteer", "Panel_DigitalGasBrake"}},
-        {ControllerMode::WHEEL, AccelerationMode::AUTO, {"Panel_WheelSteer", "Button_BrakeForAutoAccDigital"}},
+        {ControllerMode::WHEEL,
+         AccelerationMode::AUTO,
+         {"Panel_WheelSteer", "Button_BrakeForAutoAccDigital"}},
     };
     load();
     startRace();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.steering) << "/" << static_cast<int>(c.acceleration));
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.steering) << "/" << static_cast<int>(c.acceleration));
         car().setBrakePressed(true);
         hud().SwitchSteeringPanelTo(c.steering, c.acceleration);
         EXPECT_EQ(controlsShown(), c.shown);
@@ -67,7 +76,8 @@ TEST_F(SteeringPanelsTest, EveryRaceStartsWithTouchButtonsAndAutomaticAccelerati
     load();
     EXPECT_EQ(GameStateManager::controllerMode, ControllerMode::DIGITAL);
     EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::AUTO);
-    EXPECT_EQ(controlsShown(), (std::set<std::string>{"Panel_DigitalSteerAutoAcc", "Button_BrakeForAutoAccDigital"}));
+    EXPECT_EQ(controlsShown(),
+              (std::set<std::string>{"Panel_DigitalSteerAutoAcc", "Button_BrakeForAutoAccDigital"}));
     EXPECT_TRUE(GameStateManager::hornEnabled);
     EXPECT_TRUE(GameStateManager::selektorEnabled);
 }
@@ -75,13 +85,15 @@ TEST_F(SteeringPanelsTest, EveryRaceStartsWithTouchButtonsAndAutomaticAccelerati
 TEST_F(SteeringPanelsTest, SteeringButtonCyclesTheSchemesAndTheOptionsShowTheCurrentOnes) {
     load();
     startRace();
-    const std::pair<const char*, const char*> expected[] = {
-        {"label_steering_wheel", "Wheel"}, {"label_steering_tilt", "Tilt"}, {"label_steering_touch", "Touch"}};
+    const std::pair<const char*, const char*> expected[] = {{"label_steering_wheel", "Wheel"},
+                                                            {"label_steering_tilt", "Tilt"},
+                                                            {"label_steering_touch", "Touch"}};
     for (const auto& [key, text] : expected) {
         hud().steeringTypePressed();
         EXPECT_EQ(label("Label_Steering_Value").key, key);
     }
-    EXPECT_EQ(GameStateManager::controllerMode, ControllerMode::DIGITAL);  // three presses: back where it began
+    EXPECT_EQ(GameStateManager::controllerMode,
+              ControllerMode::DIGITAL);  // three presses: back where it began
     EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::AUTO);
     hud().accelerationTypePressed();
     EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::MANUAL);
@@ -94,9 +106,9 @@ TEST_F(SteeringPanelsTest, BrakeReminderComesAfterTheFirstCrashAndEveryFewCrashe
         bool due;
         int frequencyAfter;
     };
-    for (const Case& c : {Case{0, 0, 2, false, 2}, Case{1, 0, 2, true, 3}, Case{2, 0, 3, false, 3},
-                          Case{4, 0, 3, true, 4}, Case{1, 1, 2, false, 2}, Case{5, 0, 4, false, 4},
-                          Case{7, 0, 3, false, 3}}) {
+    for (const Case& c :
+         {Case{0, 0, 2, false, 2}, Case{1, 0, 2, true, 3}, Case{2, 0, 3, false, 3}, Case{4, 0, 3, true, 4},
+          Case{1, 1, 2, false, 2}, Case{5, 0, 4, false, 4}, Case{7, 0, 3, false, 3}}) {
         SCOPED_TRACE(testing::Message() << c.crashes << " crashes, " << c.brakes << " brakes");
         race_test::resetClassWideState();
         GameStateManager::timesCrashed = c.crashes;
@@ -114,7 +126,7 @@ TEST_F(SteeringPanelsTest, BrakeReminderBlinksOnItsSchedule) {
     load();
     const double start = gameTime() - kDt;
     // (seconds after the race start, shown)
-    const std::pair<double, bool> samples[] = {{0.4, false}, {0.6, true},  {1.05, true}, {1.15, false},
+    const std::pair<double, bool> samples[] = {{0.4, false}, {0.6, true},  {1.05, true},  {1.15, false},
                                                {1.25, true}, {1.95, true}, {2.05, false}, {2.15, true},
                                                {4.1, true},  {4.3, false}, {6.0, false}};
     for (const auto& [at, on] : samples) {
@@ -141,11 +153,12 @@ TEST(SteeringControllerScales, FollowTheScreenHeightOrItsDensity) {
         float dpi;
         float magic, u, scale, panelScale;
     };
-    for (const Case& c : {Case{1066, 600, 0, 1.3f, 1.28f, 1.664f, 1.3f}, Case{800, 480, 0, 0.85f, 1.6f, 1.36f, 1.3f},
-                          Case{1280, 720, 0, 1.3f, 768.0f / 720, 1.3867f, 1.3f},
-                          Case{2220, 1080, 0, 1.7f, 768.0f / 1080, 1.2089f, 1.2089f},
-                          Case{2220, 1080, 420, 1.6406f, 768.0f / 1080, 1.1667f, 1.1667f},
-                          Case{1280, 720, 96, 0.375f, 768.0f / 720, 0.4f, 0.75f}}) {
+    for (const Case& c :
+         {Case{1066, 600, 0, 1.3f, 1.28f, 1.664f, 1.3f}, Case{800, 480, 0, 0.85f, 1.6f, 1.36f, 1.3f},
+          Case{1280, 720, 0, 1.3f, 768.0f / 720, 1.3867f, 1.3f},
+          Case{2220, 1080, 0, 1.7f, 768.0f / 1080, 1.2089f, 1.2089f},
+          Case{2220, 1080, 420, 1.6406f, 768.0f / 1080, 1.1667f, 1.1667f},
+          Case{1280, 720, 96, 0.375f, 768.0f / 720, 0.4f, 0.75f}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.dpi);
         SteeringController sc;
         sc.computeScales(c.width, c.height, c.dpi);
