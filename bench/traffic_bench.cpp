@@ -4,6 +4,7 @@
 // frame after warm-up, beside the same scene without traffic, so the difference is the traffic's share.
 // Every allocation of the process is counted through a replaced global operator new.
 // Run from a release build: build/<dir>/bench/traffic_bench
+#include "bench/AllocationCounter.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,25 +32,6 @@
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficMover.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -119,11 +101,11 @@ Result run(const std::string& scene, bool traffic, bool drawing) {
         long long activeSum = 0, switchingSum = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
             if (traffic && i % kFlashEvery == 0) flashSomeone(*spawner);
-            const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+            const uint64_t before = static_cast<uint64_t>(bench::allocations());
             const auto t0 = std::chrono::steady_clock::now();
             world.frame(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
-            const uint64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+            const uint64_t made = static_cast<uint64_t>(bench::allocations()) - before;
             r.allocations += made;
             r.framesWithAllocations += made > 0;
             us[static_cast<size_t>(i)] = std::chrono::duration<double, std::micro>(t1 - t0).count();
