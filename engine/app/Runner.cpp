@@ -83,6 +83,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (options.headless) {
         nullRenderer = std::make_unique<NullRenderer>();
         headlessGraphics = std::make_unique<GraphicsSystem>(*nullRenderer);
+        headlessGraphics->setDrawing(false);
         world->addSystem(headlessGraphics.get());
     } else {
         if (!setup.makePresentation) return fail("this build has no window; use --headless");

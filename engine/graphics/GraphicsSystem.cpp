@@ -36,12 +36,14 @@ TextureHandle GraphicsSystem::texture(const TextureRef& ref) {
 }
 
 void GraphicsSystem::afterUpdate(World& world) {
+    if (!drawing_) return;
     const float dt = world.time().deltaTime;
     for (ParticleEmitter* e : emitters_)
         if (e->isActiveAndEnabled()) e->simulate(dt);
 }
 
 void GraphicsSystem::render(World&) {
+    if (!drawing_) return;
     // Scene look: the first render settings that are on.
     frame_ = FrameParams{};
     for (RenderSettings* s : settings_) {
@@ -116,6 +118,8 @@ void GraphicsSystem::render(World&) {
     }
 }
 
-void GraphicsSystem::renderEnd(World&) { renderer_.endFrame(); }
+void GraphicsSystem::renderEnd(World&) {
+    if (drawing_) renderer_.endFrame();
+}
 
 }  // namespace eng

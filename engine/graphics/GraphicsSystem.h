@@ -34,6 +34,10 @@ public:
     TextureCache& textures() { return textures_; }
     TextureHandle texture(const TextureRef& ref);  // resolves once, then cached in the ref
     const CameraParams& lastCamera() const { return frame_.camera; }
+    // Headless runs show nothing: with drawing off the system neither submits nor steps particles, so a
+    // headless race costs only its simulation. Components still register and resolve their resources.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
 
     void afterUpdate(World& world) override;  // particles step on game time
     void render(World& world) override;       // begins the frame and draws the world
@@ -60,6 +64,7 @@ private:
     MeshLibrary meshes_;
     TextureCache textures_;
     FrameParams frame_;
+    bool drawing_ = true;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
