@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,9 @@ public:
 class TextureCacheTest : public testing::Test {
 protected:
     void SetUp() override {
+        // ctest runs each test in its own process, in parallel: the process id keeps the folders apart.
         root_ = std::filesystem::temp_directory_path() /
-                ("render_textures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ("render_textures_" + std::to_string(static_cast<long>(::getpid())) + "_" +
                  std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root_ / "textures");
         Image img(8, 4, {10, 20, 30, 255});
@@ -38,7 +40,10 @@ protected:
         ASSERT_TRUE(writePng(root_ / "textures" / "road.png", img.view()));
         std::ofstream(root_ / "textures" / "broken.png") << "not a png";
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
     std::filesystem::path root_;
     NullRenderer renderer_;
 };
