@@ -1,12 +1,27 @@
 // The game program: the same game in a window or headless (see --help and README.md).
+#include <cstdio>
 #include <memory>
 
+#include "core/ProductConfig.h"
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
+#include "engine/scene/Assets.h"
 
 int main(int argc, char** argv) {
+    // The product's name and data folder come from its configuration, read once, before anything is
+    // saved; without a usable one the game cannot know where the player's progress lives.
+    std::string error = "config/product.json is missing from the assets";
+    std::optional<ProductConfig> product;
+    if (auto file = eng::Assets::find("config/product.json")) product = ProductConfig::load(*file, error);
+    if (!product) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    ProductConfig::setCurrent(*product);
+
     eng::GameSetup setup;
     setup.defaultScene = "lvl_son2";  // until the menus exist
-    setup.makePresentation = [] { return std::make_unique<eng::WindowPresentation>(); };
+    setup.dataFolderName = product->dataFolder;
+    setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     return eng::runGame(argc, argv, setup);
 }

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "core/GameEnums.h"
+#include "core/ProductConfig.h"
 #include "engine/scene/Component.h"
 #include "race/HUDObjects.h"
 #include "race/HeadlightFlash.h"
@@ -48,8 +49,8 @@ public:
     eng::Handle<eng::GameObject> panel_dont_forget_brakes_middle;  // the brake reminder
     eng::Handle<eng::GameObject> panel_brake_helper, panel_gas_helper, panel_auto_acc_helper;  // help panels
     float menuDiff = 1152;  // UI units the pause menu and the options screen slide by
-    std::string shareSubject = "Vorlana";
-    std::string googlePlayLink = "https://play.google.com/store/apps/details?id=com.vorlana.trafficracer";
+    std::string shareSubject = ProductConfig::current().name;        // the share text's subject
+    std::string googlePlayLink = ProductConfig::current().storeLink;  // the store page in the share text
 
     // Flow state --------------------------------------------------------------------------------------
     bool paused = false;                // frozen by pause(); toggled, never set directly

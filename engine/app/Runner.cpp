@@ -65,6 +65,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         if (!tracer || !tracer->open(options.traceOut, error)) return fail(error);
     }
 
+    if (!setup.dataFolderName.empty()) Device::setApplicationFolder(setup.dataFolderName);
     if (!options.dataDir.empty()) Device::setDataFolder(options.dataDir);
     if (!options.locale.empty()) Device::setLocaleOverride(options.locale);
     Random::shared().seed(options.seed);

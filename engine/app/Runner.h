@@ -25,6 +25,8 @@ public:
 
 struct GameSetup {
     std::string defaultScene;
+    // The application's folder under the XDG data home (the game's product configuration names it).
+    std::string dataFolderName;
     // After the platform services exist, before the first scene loads (load tables, settings...).
     std::function<void(World&, const RunOptions&)> beforeFirstScene;
     // Makes the windowed presentation; empty means windowed runs are refused.

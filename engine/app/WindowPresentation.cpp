@@ -38,12 +38,12 @@ Key keyFromScancode(SDL_Scancode sc) {
 
 }  // namespace
 
-WindowPresentation::WindowPresentation() = default;
+WindowPresentation::WindowPresentation(std::string title) : title_(std::move(title)) {}
 WindowPresentation::~WindowPresentation() { close(); }
 
 bool WindowPresentation::open(World& world, const RunOptions& options, std::string& error) {
     WindowConfig config;
-    config.title = "Traffic Racer";
+    config.title = title_;
     config.fullscreen = options.fullscreen;
     config.targetFrameRate = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 60;
     window_ = Window::open(config, &error);

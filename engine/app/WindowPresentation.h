@@ -3,6 +3,7 @@
 // (mouse as one touch, fingers, keys, the back key, focus lost and gained as the application being
 // paused and resumed), and screen captures of the frame shown.
 #include <memory>
+#include <string>
 
 #include "engine/app/Runner.h"
 
@@ -14,7 +15,7 @@ class GraphicsSystem;
 
 class WindowPresentation : public Presentation {
 public:
-    WindowPresentation();
+    explicit WindowPresentation(std::string title);
     ~WindowPresentation() override;
 
     bool open(World& world, const RunOptions& options, std::string& error) override;
@@ -29,6 +30,7 @@ public:
 
 private:
     void updateScreen(World& world);
+    std::string title_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GraphicsSystem> graphics_;

@@ -115,17 +115,27 @@ std::string localeFromEnvironment() {
     return {};
 }
 
+std::string& applicationFolderName() {
+    static std::string name;
+    return name;
+}
+
 fs::path defaultDataFolder() {
+    std::string folder = applicationFolderName();
+    if (folder.empty()) {
+        folder = "game-data";
+        logWarning("Device: no application folder was set; keeping data in \"{}\"", folder);
+    }
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     if (auto xdg = envValue("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
-        return fs::path(*xdg) / "traffic-racer";
+        return fs::path(*xdg) / folder;
     std::optional<std::string> home = envValue("HOME");
     if (!home) {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) home = pw->pw_dir;
     }
-    if (home) return fs::path(*home) / ".local" / "share" / "traffic-racer";
-    logWarning("Device: neither XDG_DATA_HOME nor HOME is set; keeping data in ./traffic-racer");
-    return fs::path("traffic-racer");
+    if (home) return fs::path(*home) / ".local" / "share" / folder;
+    logWarning("Device: neither XDG_DATA_HOME nor HOME is set; keeping data in ./{}", folder);
+    return fs::path(folder);
 }
 
 // The part of an http(s) address between "//" and the path, without user and port.
@@ -280,6 +290,13 @@ void setDataFolder(fs::path folder) {
     gDataFolderSet = std::move(folder);
     gDataFolderReady = false;
 }
+
+void setApplicationFolder(std::string name) {
+    applicationFolderName() = std::move(name);
+    gDataFolderReady = false;
+}
+
+const std::string& applicationFolder() { return applicationFolderName(); }
 
 std::string locale() {
     if (!gLocaleOverride.empty()) return gLocaleOverride;

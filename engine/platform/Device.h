@@ -28,10 +28,14 @@ bool isOpenableUrl(std::string_view address);      // the checks alone, nothing 
 std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
 
 // The persistent data folder: the one set by setDataFolder (the --data-dir option), else
-// $XDG_DATA_HOME/traffic-racer, else ~/.local/share/traffic-racer. Created on first use (a failure is
-// logged and the path still returned, so a later write reports its own error).
+// $XDG_DATA_HOME/<application folder>, else ~/.local/share/<application folder>. Created on first use
+// (a failure is logged and the path still returned, so a later write reports its own error).
 const std::filesystem::path& dataFolder();
 void setDataFolder(std::filesystem::path folder);  // empty goes back to the XDG default
+// The application's folder name under the XDG data home; the program sets it from its product
+// configuration before anything is saved. Unset, the folder is "game-data" (logged once).
+void setApplicationFolder(std::string name);
+const std::string& applicationFolder();
 
 // The device's locale as a language code and optional region ("pt_BR", "en", "ja"), from SDL's preferred
 // locales when available, else LC_ALL / LC_MESSAGES / LANG; "en" when nothing is set.

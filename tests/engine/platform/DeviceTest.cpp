@@ -58,6 +58,7 @@ protected:
     void TearDown() override {
         setLogSink({});
         Device::setDataFolder({});
+        Device::setApplicationFolder({});
         Device::setLocaleOverride({});
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -184,23 +185,24 @@ TEST_F(DeviceTest, OpenUrlReportsRefusedAddressesAndAMissingHandler) {
 TEST_F(DeviceTest, DataFolderFollowsTheOverrideThenXdgThenHome) {
     env_.set("XDG_DATA_HOME", (dir_ / "xdg").c_str());
     env_.set("HOME", (dir_ / "home").c_str());
+    Device::setApplicationFolder("some-game");
 
     Device::setDataFolder(dir_ / "chosen" / "deep");
     EXPECT_EQ(Device::dataFolder(), dir_ / "chosen" / "deep");
     EXPECT_TRUE(fs::is_directory(dir_ / "chosen" / "deep"));
 
     Device::setDataFolder({});
-    EXPECT_EQ(Device::dataFolder(), dir_ / "xdg" / "traffic-racer");
-    EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "traffic-racer"));
+    EXPECT_EQ(Device::dataFolder(), dir_ / "xdg" / "some-game");
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "some-game"));
 
     // XDG asks for a relative XDG_DATA_HOME to be ignored; empty counts as unset.
     for (const char* xdg : {"relative/data", "", static_cast<const char*>(nullptr)}) {
         env_.set("XDG_DATA_HOME", xdg);
         Device::setDataFolder({});
-        EXPECT_EQ(Device::dataFolder(), dir_ / "home" / ".local" / "share" / "traffic-racer")
+        EXPECT_EQ(Device::dataFolder(), dir_ / "home" / ".local" / "share" / "some-game")
             << (xdg ? xdg : "unset");
     }
-    EXPECT_TRUE(fs::is_directory(dir_ / "home" / ".local" / "share" / "traffic-racer"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "home" / ".local" / "share" / "some-game"));
     EXPECT_TRUE(logged_.empty());
 }
 

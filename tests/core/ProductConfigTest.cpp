@@ -1,0 +1,74 @@
+#include "core/ProductConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/scene/Assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProductConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "product-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path write(const std::string& text) {
+        fs::path file = dir_ / "product.json";
+        std::ofstream(file) << text;
+        return file;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ProductConfigTest, TheShippedFileNamesTheGameVorlana) {
+    auto file = eng::Assets::find("config/product.json");
+    ASSERT_TRUE(file);
+    std::string error;
+    auto c = ProductConfig::load(*file, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->name, "Vorlana");
+    EXPECT_EQ(c->dataFolder, "vorlana");
+    EXPECT_NE(c->storeLink.find(c->packageId), std::string::npos) << "the store link names the package";
+}
+
+TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
+    const std::string good =
+        R"("name":"G","dataFolder":"g","packageId":"a.b","storeLink":"s","supportEmail":"e",)"
+        R"("termsUrl":"t","privacyUrl":"p","facebookUrl":"f","twitterUrl":"w","moreGamesUrl":"m")";
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"not json", "is not valid JSON"},
+        {"[]", "product: expected an object"},
+        {R"({"save":{}})", "product: expected an object"},
+        {"{\"product\":{" + good.substr(good.find(",") + 1) + "}}", "product.name: expected text"},
+        {R"({"product":{"name":3}})", "product.name: expected text"},
+        {"{\"product\":{" + good + R"(,"name":"a/b"}})", "product.name: expected a short printable name"},
+        {"{\"product\":{" + good + R"(,"dataFolder":".."}})", "product.dataFolder: expected a plain folder name"},
+        {"{\"product\":{" + good + R"(,"dataFolder":"a/../b"}})", "product.dataFolder: expected a plain folder name"},
+        {"{\"product\":{" + good + R"(,"packageId":""}})", "product.packageId: expected a plain identifier"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ProductConfig::load(write(c.text), error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_NE(error.find("product.json"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(ProductConfig::load(write("{\"product\":{" + good + "}}"), error)) << error;
+    EXPECT_FALSE(ProductConfig::load(dir_ / "missing.json", error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
