@@ -131,7 +131,7 @@ void SoundManager::startInGameMusic() {
     if (!s || s->isPlaying()) return;
     int track;
     do {
-        track = eng::Random::shared().range(1, RACE_TRACKS + 1);
+        track = eng::Random::presentation().range(1, RACE_TRACKS + 1);
     } while (track == GameStateManager::lastPlayedMusicNo);
     s->setClip(clipAt("music/" + std::to_string(track)));
     GameStateManager::lastPlayedMusicNo = track;
@@ -211,7 +211,7 @@ void SoundManager::playOneShotFrom(const eng::Handle<eng::AudioSource>& source, 
         warnOnce(1u << (16 + which), "no clips for", REQUIRED_NAMES[which]);
         return;
     }
-    const eng::ClipRef& clip = clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::shared().range(0, n))];
+    const eng::ClipRef& clip = clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::presentation().range(0, n))];
     if (clip) s->playOneShot(clip.clip);
 }
 

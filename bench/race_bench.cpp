@@ -48,7 +48,7 @@ Result run(const std::string& scene, bool drawing) {
         eng::World world;
         if (graphics) world.addSystem(graphics.get());
         eng::installAudio(world, true);
-        eng::Random::shared().seed(1);
+        eng::Random::seedAll(1);
         Globals::reachedMaxSpeed = false;
         GameStateManager::gameState = GameState::MAIN_MENU;
         world.loadSceneNow(scene);

@@ -70,7 +70,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (!setup.dataFolderName.empty()) Device::setApplicationFolder(setup.dataFolderName);
     if (!options.dataDir.empty()) Device::setDataFolder(options.dataDir);
     if (!options.locale.empty()) Device::setLocaleOverride(options.locale);
-    Random::shared().seed(options.seed);
+    Random::seedAll(options.seed);
     PreferenceStore prefs(Device::dataFolder() / "prefs.json");
     PreferenceStore::setCurrent(&prefs);
 
