@@ -5,6 +5,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "core/RaceEvents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +24,7 @@ constexpr float IDLE_ENGINE_PITCH = 0.75f;
 constexpr double START_SOUND_SECONDS = 13.5;
 constexpr float ENGINE_FADE_IN_SECONDS = 1.5f;
 constexpr float RACE_MUSIC_FADE_IN_SECONDS = 1.5f;
+constexpr float CRASH_FADE_SECONDS = 0.8f;  // the car's engine and horn after a crash
 constexpr int RACE_TRACKS = 3;  // "music/1" to "music/3"
 // Pitch steps of the engine loop per speed step: bigger until the pitch reaches 1.1, then smaller.
 constexpr float PITCH_STEP_LOW = 0.025f;
@@ -56,7 +58,21 @@ eng::ClipPtr clipAt(const std::string& path) {
 // Start-up ---------------------------------------------------------------------------------------------
 
 void SoundManager::awake() {
+    listenToTheRace();
     startUp();
+}
+
+// The sounds of what happens in the race, heard in the frame's event pass.
+void SoundManager::listenToTheRace() {
+    eng::EventChannel& events = world().events();
+    events.listen<CarPassed>(*this, [this](const CarPassed&) { playTrafficPass(); });
+    events.listen<LightContact>(*this, [this](const LightContact&) { playRandomHit(); });
+    events.listen<RoadEdgeHit>(*this, [this](const RoadEdgeHit&) { playRandomHit(); });
+    events.listen<Crash>(*this, [this](const Crash& c) {
+        playCrashAudio(c.mySpeed - c.trafficSpeed);
+        fadeOutCarSounds(CRASH_FADE_SECONDS);
+    });
+    events.listen<SpeedUp>(*this, [this](const SpeedUp&) { increaseCarEnginePitch(); });
 }
 
 void SoundManager::startUp() {

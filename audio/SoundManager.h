@@ -1,7 +1,8 @@
 #pragma once
 // Plays every sound of the game: menu and race music, the player car's engine and horn, one-shot
 // effects, the traffic ambulance's siren and the rain loop. One object named "SoundManager" per scene
-// that makes sound; other components find it once and call these operations.
+// that makes sound; other components find it once and call these operations. What happens in a race
+// (a car passed, a contact, a crash, the road edge, a speed-up) it hears on the event channel.
 #include <cstdint>
 #include <vector>
 
@@ -126,6 +127,7 @@ private:
     void playOneShotFrom(const eng::Handle<eng::AudioSource>& source, Required which,
                          const std::vector<eng::ClipRef>& clips, int choices);
     void warnOnce(uint32_t bit, const char* what, const char* name);
+    void listenToTheRace();
     void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
                      bool realTime = false);
     void startUp();

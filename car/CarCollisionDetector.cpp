@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
 #include "car/CarCrashedMover.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/ObjectSearch.h"
+#include "core/RaceEvents.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxTrigger.h"
@@ -68,7 +68,6 @@ void CarCollisionDetector::start() {
     carTransform = &transform();
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraShakerMover = cam->getComponent<CameraShakerMover>();
     if (!cameraShakerMover) cameraShakerMover = w.findComponent<CameraShakerMover>();
-    if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     carBoxCollider = getComponent<eng::BoxTrigger>();
     if (!carBoxCollider) eng::logWarning("CarCollisionDetector on \"{}\": no BoxTrigger, so no contacts", gameObject().name());
     carMover = getComponent<CarMover>();
@@ -106,17 +105,17 @@ void CarCollisionDetector::onTriggerEnter(eng::BoxTrigger& other) {
     // A light contact: the traffic car is knocked out, the player drives on at the same speed.
     const eng::GameObject& volume = other.gameObject();
     if (isSideVolume(other)) {
-        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
+        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed, {mySpeed, trafficSpeed, true});
         car->resetRotation();
         GameStateManager::changeState(world(), CarHitState::TINY_HIT_SIDE);
     } else if (volume.compareTag("back_trigger")) {
         startSequence(tinyHitFront());
-        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
+        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed, {mySpeed, trafficSpeed, false});
     }
 }
 
-void CarCollisionDetector::knockOut(TrafficCrashedMover& crashed) {
-    if (SoundManager* sm = soundManager.get()) sm->playRandomHit();
+void CarCollisionDetector::knockOut(TrafficCrashedMover& crashed, const LightContact& contact) {
+    world().events().publish(contact);  // the hit sound
     if (CameraShakerMover* cam = cameraShakerMover.get()) cam->shakeWithDuration(0.25f);
     crashed.setEnabled(true);
     crashed.turnSignalsOn(true);
@@ -133,13 +132,12 @@ void CarCollisionDetector::crash(float mySpeed, float trafficSpeed, TrafficCrash
         const glm::vec3 at(car->getPosX(), 20, carTransform->position().z + car->getFrontLength() - 1.5f);
         world().instantiate(explosion.path, at);
     }
-    if (SoundManager* sm = soundManager.get()) sm->playCrashAudio(mySpeed - trafficSpeed);
+    world().events().publish(Crash{mySpeed, trafficSpeed});  // the crash sound, and the car's fading
     car->setEnabled(false);
     if (CarCrashedMover* wreck = carCrashedMover.get()) {
         wreck->setCrashSpeed(trafficSpeed, mySpeed);
         wreck->setEnabled(true);
     }
-    if (SoundManager* sm = soundManager.get()) sm->fadeOutCarSounds(0.8f);
     crashed.setEnabled(true);
     crashed.turnSignalsOn(true);
     crashed.turnStopsOn(true);

@@ -19,8 +19,8 @@ class AmbulanceController;
 class CameraShakerMover;
 class CarCrashedMover;
 class CarMover;
-class SoundManager;
 class TrafficCrashedMover;
+struct LightContact;
 
 class CarCollisionDetector : public eng::Component {
 public:
@@ -28,7 +28,6 @@ public:
     eng::Transform* carTransform = nullptr;
     eng::Handle<CarCrashedMover> carCrashedMover;
     eng::Handle<AmbulanceController> ambulanceController;  // on "body", if the car has a siren
-    eng::Handle<SoundManager> soundManager;
     eng::Handle<CameraShakerMover> cameraShakerMover;
     eng::PrefabRef explosion;        // scene data: the effect created on a crash
     float singleBlinkLength = 0.1f;  // seconds per blink phase
@@ -53,6 +52,6 @@ public:
 
 private:
     void crash(float mySpeed, float trafficSpeed, TrafficCrashedMover& crashed);
-    void knockOut(TrafficCrashedMover& crashed);
+    void knockOut(TrafficCrashedMover& crashed, const LightContact& contact);
     void stepBlink(float dt);
 };

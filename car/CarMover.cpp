@@ -7,6 +7,7 @@
 #include "car/CameraShakerMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "core/RaceEvents.h"
 #include "core/ObjectSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "race/HUDManager.h"
 #include "tools/SpriteManager.h"
 #include "traffic/RandomCarSpawner.h"
 
@@ -134,8 +134,6 @@ void CarMover::start() {
     rocket_dummy = w.find("rocket_dummy");
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    // The race screen is optional: a practice scene has none, and every call to it is skipped.
-    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
     if (!randomCarSpawner) eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraMover = cam->getComponent<CameraShakerMover>();
@@ -290,7 +288,7 @@ float CarMover::getPosZ() const { return transform().position().z; }
 
 void CarMover::increaseSpeed(float amount) {
     curSpeed += amount;
-    if (SoundManager* sm = soundManager.get()) sm->increaseCarEnginePitch();
+    world().events().publish(SpeedUp{amount, curSpeed});
 }
 
 void CarMover::setSpeed(float /*speed*/) {}
@@ -432,8 +430,7 @@ void CarMover::checkBoundary() {
 }
 
 void CarMover::hitBoundary() {
-    if (SoundManager* sm = soundManager.get()) sm->playRandomHit();
-    if (HUDManager* hud = hudManager.get()) hud->breakCombo();
+    world().events().publish(RoadEdgeHit{curSpeed});
     if (CameraShakerMover* cam = cameraMover.get()) cam->shakeWithSpeed(curSpeed);
 }
 

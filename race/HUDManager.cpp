@@ -8,6 +8,7 @@
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
+#include "core/RaceEvents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -122,6 +123,18 @@ void HUDManager::awake() {
     if (const eng::TypeInfo* type = eng::TypeRegistry::instance().find("OptionsSliderManager"))
         for (const auto& c : sliders->components())
             if (&c->typeInfo() == type) optionsSliderManager = c.get();
+    listenToTheRace();
+}
+
+// What the car and the traffic tell. The crash is heard the moment the car's state moves to CRASHED;
+// the flow acts on it at its next fixed step, where a running race tests for the crash.
+void HUDManager::listenToTheRace() {
+    eng::EventChannel& events = world().events();
+    events.listen<CarPassed>(*this, [this](const CarPassed& e) { playWow(e.posX, e.carSpeed); });
+    events.listen<RoadEdgeHit>(*this, [this](const RoadEdgeHit&) { breakCombo(); });
+    events.listen<CarStateChanged>(*this, [this](const CarStateChanged& c) {
+        if (c.to == CarState::CRASHED) crashHeard_ = true;
+    });
 }
 
 void HUDManager::onEnable() {
@@ -334,7 +347,10 @@ void HUDManager::update() {
 }
 
 void HUDManager::fixedUpdate() {
-    if (GameStateManager::gameState == GameState::RUNNING) crashTest();
+    if (crashHeard_ && GameStateManager::gameState == GameState::RUNNING) {
+        crashHeard_ = false;
+        crashTest();
+    }
     scoring.fixedStep(time().fixedDeltaTime);
 }
 

@@ -185,5 +185,8 @@ public:
 private:
     void findSceneComponents();
     void leaveRace(const char* menu, bool restoreSleepSetting);
+    void listenToTheRace();
     void crashTest();
+
+    bool crashHeard_ = false;  // the car crashed since the last crash test
 };

@@ -63,4 +63,6 @@ public:
 private:
     void checkTemplate(const std::string& path, eng::GameObject& car) const;
     void returnKnockedOutCars();
+
+    std::vector<eng::Handle<eng::GameObject>> knockedOut_;  // switched off by rockets, to take back
 };

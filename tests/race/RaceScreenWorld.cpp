@@ -123,7 +123,7 @@ void RaceScreenTest::startRace() {
 }
 
 void RaceScreenTest::crash() {
-    GameStateManager::carState = CarState::CRASHED;
+    GameStateManager::changeState(world_, CarState::CRASHED);
     ++GameStateManager::timesCrashed;
 }
 
