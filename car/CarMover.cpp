@@ -5,6 +5,7 @@
 
 #include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
+#include "car/LaneSource.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/RaceEvents.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "tools/SpriteManager.h"
-#include "traffic/RandomCarSpawner.h"
 
 ENG_COMPONENT(CarMover) {
     t.field("powerConstant", &CarMover::powerConstant);
@@ -120,6 +120,11 @@ void CarMover::awake() {
     }
     middleStop = findNamedInside(root, "stop_middle");
 
+    // The race scene's start switches the driving on (GameStateManager moves the race to STARTING).
+    world().events().listen<GameStateChanged>(*this, [this](const GameStateChanged& c) {
+        if (c.to == GameState::STARTING) setEnabled(true);
+    });
+
     const eng::Input& input = world().input();
     halfScreenWidth = input.screenWidth() / 2;
     halfScreenHeightForBrake = 0.35f * static_cast<float>(input.screenHeight());
@@ -134,7 +139,7 @@ void CarMover::start() {
     rocket_dummy = w.find("rocket_dummy");
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
+    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<LaneSource>();
     if (!randomCarSpawner) eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraMover = cam->getComponent<CameraShakerMover>();
     if (!cameraMover) cameraMover = w.findComponent<CameraShakerMover>();
@@ -350,7 +355,7 @@ void CarMover::goRightLane() {
 
 void CarMover::goToLane(int laneNo) {
     if (strafing) return;
-    RandomCarSpawner* spawner = randomCarSpawner.get();
+    const LaneSource* spawner = randomCarSpawner.get();
     if (!spawner) return;
     const std::vector<float>& lanes = spawner->getLanes();
     if (laneNo < 0 || static_cast<size_t>(laneNo) >= lanes.size()) return;
@@ -362,7 +367,7 @@ void CarMover::goToLane(int laneNo) {
 }
 
 int CarMover::getCurLaneNo() const {
-    RandomCarSpawner* spawner = randomCarSpawner.get();
+    const LaneSource* spawner = randomCarSpawner.get();
     if (!spawner) return curentLane;
     const std::vector<float>& lanes = spawner->getLanes();
     const float x = getPosX();

@@ -9,7 +9,7 @@
 #include "engine/scene/Component.h"
 
 class SoundManager;
-class RandomCarSpawner;
+class LaneSource;
 class CameraShakerMover;
 class SpriteManager;
 
@@ -64,7 +64,7 @@ public:
     // Found at set-up -------------------------------------------------------------------------------------
     eng::Transform* carTransform = nullptr;  // this body's transform
     eng::Handle<SoundManager> soundManager;
-    eng::Handle<RandomCarSpawner> randomCarSpawner;
+    eng::Handle<LaneSource> randomCarSpawner;  // the lanes, from "RandomCarSpawner"
     eng::Handle<CameraShakerMover> cameraMover;
     eng::Handle<eng::GameObject> leftStop, rightStop, middleStop;
     eng::Handle<SpriteManager> muzzle_manager, muzzle_manager_second;

@@ -20,6 +20,7 @@
 #include "frontend/LocalizeAtlas.h"
 #include "services/AndroidNativeShare.h"
 #include "services/MyVideoAdManager.h"
+#include "traffic/RandomCarSpawner.h"
 
 ENG_COMPONENT(HUDManager) {
     t.field("uiRoot", &HUDManager::uiRoot);
@@ -159,6 +160,7 @@ void HUDManager::findSceneComponents() {
         carCollisionDetector = body->getComponent<CarCollisionDetector>();
     }
     if (!carMover) eng::logWarning("HUDManager: no player's car (an object tagged \"body\" with a CarMover)");
+    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
 }
 
 // The first frame of the race.

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "car/CarControls.h"
 #include "core/GameEnums.h"
 #include "core/ProductConfig.h"
 #include "engine/scene/Component.h"
@@ -29,9 +30,10 @@
 class AndroidNativeShare;
 class CarCollisionDetector;
 class CarMover;
+class RandomCarSpawner;
 class SoundManager;
 
-class HUDManager : public eng::Component {
+class HUDManager : public CarControls {
 public:
     static constexpr float MODAL_LEVEL_1 = 50;         // drawing depth of the screen cover
     static constexpr float MODAL_LEVEL_2 = 255;        // ... with the reward dialog up
@@ -63,6 +65,7 @@ public:
     HUDObjects ui;                   // panels, buttons and labels, when the scene is created
     eng::Handle<CarMover> carMover;  // on the object tagged "body", at start
     eng::Handle<CarCollisionDetector> carCollisionDetector;  // on "body" too
+    eng::Handle<RandomCarSpawner> randomCarSpawner;          // "RandomCarSpawner", for the headlight flash
     eng::Handle<SoundManager> soundManager;                  // "SoundManager", optional
     eng::Handle<AndroidNativeShare> androidNativeShare;      // "AndroidNativeShare"
     eng::Handle<eng::Component> optionsSliderManager;  // the component on "OptionsSliderManager", optional
@@ -98,13 +101,13 @@ public:
     void setupSleepTimeout();
 
     // Controls relayed to the car ---------------------------------------------------------------------------
-    void leftPressed(bool pressed);
-    void rightPressed(bool pressed);
-    void gasPressed(bool pressed);
-    void brakePressed(bool pressed);
-    void selektorPressed(bool pressed);
-    void sirenPressed();
-    void shareScreenPressed();
+    void leftPressed(bool pressed) override;
+    void rightPressed(bool pressed) override;
+    void gasPressed(bool pressed) override;
+    void brakePressed(bool pressed) override;
+    void selektorPressed(bool pressed) override;
+    void sirenPressed() override;
+    void shareScreenPressed() override;
     eng::Sequence turnSelektorOn(bool isOn) { return headlights.turnSelektorOn(isOn); }
     void breakCombo() {}  // a road-edge hit; a sprint race keeps no combo to break
 

@@ -50,7 +50,7 @@ eng::Sequence HeadlightFlash::turnSelektorOn(bool isOn) {
         }
     if (!isOn) co_return;
     CarMover* car = hud_.carMover.get();
-    RandomCarSpawner* spawner = car ? car->randomCarSpawner.get() : nullptr;
+    RandomCarSpawner* spawner = hud_.randomCarSpawner.get();
     if (!car || !spawner) co_return;
     co_await askCarAheadToMakeWay(*spawner, *car);
 }
