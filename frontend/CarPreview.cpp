@@ -34,7 +34,12 @@ void switchOffBehaviour(eng::Transform& t) {
 
 void CarPreview::awake() {
     eng::GameObject& instance = world().instantiate(model);
+    // The model stands where the race puts it (in a lane); on display its body turns about the pivot.
+    glm::vec3 offset{0.0f};
+    if (eng::GameObject* body = findTaggedInside(instance.transform(), "body"))
+        offset = body->transform().position() - instance.transform().position();
     instance.transform().setParent(&transform(), false);
+    instance.transform().setLocalPosition({-offset.x, 0.0f, -offset.z});
     car = &instance;
     switchOffBehaviour(instance.transform());
     // The race switches these on at night only; on display they would float around the car.

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIButton.h"
@@ -31,6 +32,7 @@ ENG_COMPONENT(MManager) {
     t.field("agreementPanel", &MManager::agreementPanel);
     t.field("crossAd", &MManager::crossAd);
     t.field("exitAd1", &MManager::exitAd1);
+    t.field("exitAd2", &MManager::exitAd2);
     t.field("googleSignInButton", &MManager::googleSignInButton);
     t.field("googleSignOutButton", &MManager::googleSignOutButton);
     t.field("gpgsPanel", &MManager::gpgsPanel);
@@ -229,6 +231,17 @@ void MManager::exitPressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
     if (!crosses.empty())
         if (eng::UISprite* picture = exitAd1.get()) picture->texture = crosses.front()->GetTexture();
+    if (eng::UISprite* second = exitAd2.get()) {
+        // Two pictures share the dialog's width side by side; one sits in the middle.
+        const bool two = crosses.size() == 2;
+        second->gameObject().setActive(two);
+        if (two) second->texture = crosses[1]->GetTexture();
+        if (eng::UISprite* first = exitAd1.get()) {
+            glm::vec3 p = first->transform().localPosition();
+            p.x = two ? -second->transform().localPosition().x : 0;
+            first->transform().setLocalPosition(p);
+        }
+    }
     fadeIn(confirmExitDialog, 1);
 }
 

@@ -35,6 +35,7 @@ public:
     eng::Handle<eng::GameObject> agreementPanel;
     eng::Handle<eng::UISprite> crossAd;  // the main cross dialog's picture
     eng::Handle<eng::UISprite> exitAd1;  // the exit dialog's first cross picture
+    eng::Handle<eng::UISprite> exitAd2;  // optional: the second, shown only when there are exactly two
     eng::Handle<eng::GameObject> googleSignInButton, googleSignOutButton, gpgsPanel;
     eng::Handle<eng::UISlider> soundSlider, musicSlider;
     eng::Handle<eng::UIButton> watchCar1Button, watchCar2Button, watchCar3Button, watchCar4Button;
