@@ -46,6 +46,7 @@ ENG_COMPONENT(MManager) {
     t.state("currentMenu", &MManager::currentMenu);
     t.state("carIndexToGive", &MManager::carIndexToGive);
     t.state("sceneRequested", &MManager::sceneRequested);
+    t.state("mainCrossAsked", &MManager::mainCrossAsked);
 
     t.operation("exitPressed", &MManager::exitPressed);
     t.operation("exitNoPressed", &MManager::exitNoPressed);
@@ -221,6 +222,7 @@ eng::Sequence MManager::WaitAndShowMainCross() {
 }
 
 void MManager::ShowMainCross() {
+    mainCrossAsked = true;
     std::shared_ptr<CrossObject> cross = crossPromo(world())->GetMainCrossObject();
     if (!cross) return;
     if (eng::UISprite* picture = crossAd.get()) picture->texture = cross->GetTextureAndIncreaseDisplayCount();

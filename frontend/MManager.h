@@ -47,6 +47,7 @@ public:
     eng::Handle<SoundManager> soundManager;
     int currentMenu = 0;
     int carIndexToGive = 0;  // the livery the next completed video unlocks
+    bool mainCrossAsked = false;  // this visit asked the cross promotion for its main cross
     bool sceneRequested = false;  // a scene change was asked for: every further press is ignored
 
     void awake() override;

@@ -535,21 +535,23 @@ def cars_dialog():
                                                               maxWidth=w - 40)])]),
         ]
         if n > 0:
+            # The whole locked card asks for the video; the orange button shows it, and its tint.
+            button_path = "%s/Dialog_Cars/Car_%d/Watch_Car_%d/Watch_Car_%d_Button" % (UI, n, n, n)
             watch = node("Watch_Car_%d" % n, None, [
                 {"type": "UIWidget", "width": w, "height": h, "depth": base + 8},
+                {"type": "UIButton", "pressScale": 0.96, "tintTarget": button_path,
+                 "onClick": click(MM, "watchVideoForCar%dPressed" % n)},
             ], [
                 node("Watch_Car_%d_Shade" % n, (0, 38), [sprite(w - 16, 138, "#05080fb0", base + 8, shape="Rect")]),
                 node("Watch_Car_%d_Lock" % n, (0, 48), [sprite(56, 56, "#ffffff", base + 9,
                                                               texture="textures/ui/icon_lock.png")]),
                 node("Watch_Car_%d_Locked" % n, (0, 0), [label(w - 24, 34, 22, base + 9, key="label_locked")]),
                 node("Watch_Car_%d_Backing" % n, (0, -96), [sprite(w - 20, 72, PANEL, base + 8, radius=18)]),
-                node("Watch_Car_%d_Button" % n, (0, -96), [
-                    sprite(w - 28, 64, ORANGE, base + 9, radius=16),
-                    {"type": "UIButton", "pressScale": 0.93, "onClick": click(MM, "watchVideoForCar%dPressed" % n)}],
-                    [node("Watch_Car_%d_Icon" % n, (-(w - 28) / 2 + 26, 0),
-                          [sprite(34, 34, "#ffffff", base + 10, texture="textures/ui/icon_video.png")]),
-                     node("Watch_Car_%d_Label" % n, (16, 0), [label(w - 80, 64, 20, base + 10,
-                                                                    key="label_watch_video", maxWidth=w - 80)])]),
+                node("Watch_Car_%d_Button" % n, (0, -96), [sprite(w - 28, 64, ORANGE, base + 9, radius=16)],
+                     [node("Watch_Car_%d_Icon" % n, (-(w - 28) / 2 + 26, 0),
+                           [sprite(34, 34, "#ffffff", base + 10, texture="textures/ui/icon_video.png")]),
+                      node("Watch_Car_%d_Label" % n, (16, 0), [label(w - 80, 64, 20, base + 10,
+                                                                     key="label_watch_video", maxWidth=w - 80)])]),
             ])
             kids.append(watch)
         cards.append(node("Car_%d" % n, (x, -20), [
@@ -618,9 +620,9 @@ def services_panel():
         round_button("Button_Leaderboard", (-108, 0), 88, BLUE, BLUE_RIM, depth, MM, "scoresPressed",
                      "textures/ui/icon_star.png"),
         node("Sign", (-300, 0), None, [
-            button("Button_Sign_In", (0, 0), 250, 80, GREEN, GREEN_RIM, depth, MM, "googleSignInPressed",
+            button("Button_Sign_In", (-20, 0), 290, 80, GREEN, GREEN_RIM, depth, MM, "googleSignInPressed",
                    key="label_sign_in", icon_tex="textures/ui/icon_user.png", font=28),
-            button("Button_Sign_Out", (0, 0), 250, 80, GREY, GREY_RIM, depth, MM, "googleSignOutPressed",
+            button("Button_Sign_Out", (-20, 0), 290, 80, GREY, GREY_RIM, depth, MM, "googleSignOutPressed",
                    key="label_sign_out", icon_tex="textures/ui/icon_user.png", font=28, extra={"active": False}),
         ]),
     ])
@@ -628,7 +630,7 @@ def services_panel():
 
 def manager(garage):
     d = "%s/" % UI
-    w = "%sDialog_Cars/Car_%d/Watch_Car_%d/Watch_Car_%d_Button"
+    w = "%sDialog_Cars/Car_%d/Watch_Car_%d"
     return {"name": MM, "components": [{
         "type": "MManager",
         "garage": garage,
@@ -646,10 +648,10 @@ def manager(garage):
         "gpgsPanel": d + "Main/Panel_GPGS",
         "soundSlider": d + "Dialog_Options/Options_Card/OptionsSliderManager/Slider_Sound",
         "musicSlider": d + "Dialog_Options/Options_Card/OptionsSliderManager/Slider_Music",
-        "watchCar1Button": w % (d, 1, 1, 1),
-        "watchCar2Button": w % (d, 2, 2, 2),
-        "watchCar3Button": w % (d, 3, 3, 3),
-        "watchCar4Button": w % (d, 4, 4, 4),
+        "watchCar1Button": w % (d, 1, 1),
+        "watchCar2Button": w % (d, 2, 2),
+        "watchCar3Button": w % (d, 3, 3),
+        "watchCar4Button": w % (d, 4, 4),
     }]}
 
 
