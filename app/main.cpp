@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
-    setup.defaultScene = "lvl_son2";  // until the menus exist
+    setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     return eng::runGame(argc, argv, setup);
