@@ -182,12 +182,12 @@ eng::Sequence SoundManager::fadeoutAndDestroy(float fadeTime, eng::Handle<eng::A
 }
 
 void SoundManager::fadeOutMusic(float time) {
-    if (eng::AudioSource* s = audioSourceInGameMusic.get()) tweenVolume(*s, 0, time, "pauseMusic", true);
+    if (eng::AudioSource* s = audioSourceInGameMusic.get()) tweenVolume(*s, 0, time, &SoundManager::pauseMusic, true);
 }
 
 void SoundManager::fadeInMusic(float time) {
     if (eng::AudioSource* s = audioSourceInGameMusic.get())
-        tweenVolume(*s, musicVolume * MUSIC_VOLUME_KATSAYISI, time, "resumeMusic", true);
+        tweenVolume(*s, musicVolume * MUSIC_VOLUME_KATSAYISI, time, &SoundManager::resumeMusic, true);
 }
 
 void SoundManager::stopMusic() {
@@ -280,7 +280,7 @@ void SoundManager::resetCarHornSound() {
 }
 
 void SoundManager::fadeOutHorn(float time) {
-    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, 0, time, "stopCarHorn");
+    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, 0, time, &SoundManager::stopCarHorn);
 }
 
 void SoundManager::fadeInCarHorn(float time) {
@@ -342,7 +342,7 @@ void SoundManager::increaseCarEnginePitch() {
 }
 
 void SoundManager::fadeOutCarEngine(float time, bool /*isAI*/) {
-    if (eng::AudioSource* s = current()) tweenVolume(*s, 0, time, "pauseMotor");
+    if (eng::AudioSource* s = current()) tweenVolume(*s, 0, time, &SoundManager::pauseMotorDone);
 }
 
 void SoundManager::fadeInCarEngine(float time, bool /*isResumed*/) {
@@ -383,7 +383,7 @@ void SoundManager::setAudioAmbulanceSiren(eng::AudioSource* sirenAudioSource) {
 
 void SoundManager::fadeOutAmbulanceSiren(float time) {
     eng::AudioSource* s = audioAmbulanceSiren.get();
-    if (s && s->enabled()) tweenVolume(*s, 0, time, "pauseAmbulanceSiren");
+    if (s && s->enabled()) tweenVolume(*s, 0, time, &SoundManager::pauseAmbulanceSiren);
 }
 
 void SoundManager::fadeInAmbulanceSiren(float time) {
@@ -412,7 +412,7 @@ void SoundManager::stopAmbulanceSiren() {
 // Rain -------------------------------------------------------------------------------------------------
 
 void SoundManager::fadeOutRain(float time) {
-    if (eng::AudioSource* s = audioRain.get()) tweenVolume(*s, 0, time, "stopRain");
+    if (eng::AudioSource* s = audioRain.get()) tweenVolume(*s, 0, time, &SoundManager::stopRain);
 }
 
 void SoundManager::fadeInRain(float time) {
@@ -463,14 +463,17 @@ void SoundManager::stopAllSounds() {
     stopRain();
 }
 
-void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, void (SoundManager::*onComplete)(),
                                bool realTime) {
     const eng::Handle<eng::AudioSource> target(&source);
     eng::Tween& t = world().tweens().value(source.getVolume(), to, time, [target](float v) {
         if (eng::AudioSource* s = target.get()) s->setVolume(v);
     });
     t.setRealTime(realTime);
-    if (onComplete) t.onComplete(this, onComplete);
+    if (onComplete)
+        t.onComplete([self = eng::Handle<SoundManager>(this), onComplete] {
+            if (SoundManager* sm = self.get()) (sm->*onComplete)();
+        });
 }
 
 // Registration -----------------------------------------------------------------------------------------
@@ -509,7 +512,7 @@ ENG_COMPONENT(SoundManager) {
     t.state("SIREN_VOLUME_KATSAYISI", &SoundManager::SIREN_VOLUME_KATSAYISI);
     t.state("THUNDER_VOLUME_KATSAYISI", &SoundManager::THUNDER_VOLUME_KATSAYISI);
 
-    // Operations reachable by name: tween completions and anything else that calls by name.
+    // Operations reachable by name, for scene and UI data.
     t.operation("startMenuMusic", &SoundManager::startMenuMusic);
     t.operation("startInGameMusic", &SoundManager::startInGameMusic);
     t.operation("playRandomHit", &SoundManager::playRandomHit);

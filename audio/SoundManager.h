@@ -105,7 +105,7 @@ public:
 
     void awake() override;
 
-    // The no-argument form of pauseMotor that a finished fade-out calls by name ("pauseMotor").
+    // The no-argument form of pauseMotor: the end of the engine's fade-out, and "pauseMotor" by name.
     void pauseMotorDone();
 
 private:
@@ -128,7 +128,8 @@ private:
                          const std::vector<eng::ClipRef>& clips, int choices);
     void warnOnce(uint32_t bit, const char* what, const char* name);
     void listenToTheRace();
-    void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+    // The source's volume to `to` over `time` seconds; then onComplete, when given.
+    void tweenVolume(eng::AudioSource& source, float to, float time, void (SoundManager::*onComplete)(),
                      bool realTime = false);
     void startUp();
 

@@ -6,7 +6,7 @@
 //       t.field("maxSpeed", &CarMover::maxSpeed);    // set by scene data, traced
 //       t.state("curSpeed", &CarMover::curSpeed);    // run-time: traced, not settable
 //       t.global("gameState", &GameStateManager::gameState);  // class-wide, traced
-//       t.operation("pause", &HUDManager::pause);    // callable by name (tween completions...)
+//       t.operation("pausePressed", &HUDManager::pausePressed);  // callable by name from UI data
 //   }
 #include <functional>
 #include <memory>
@@ -121,6 +121,12 @@ public:
     }
     TypeBuilder& operation(const char* name, void (T::*fn)()) {
         info_.operations.push_back({name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    // The same for a function of the component (a lambda without captures), when the work is done by a
+    // part of it: t.operation("optionsPressed", [](HUDManager& h) { h.pauseMenu.optionsPressed(); });
+    TypeBuilder& operation(const char* name, void (*fn)(T&)) {
+        info_.operations.push_back({name, [fn](Component& c) { fn(static_cast<T&>(c)); }});
         return *this;
     }
 
