@@ -42,6 +42,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;   // per instance
     std::vector<FieldInfo> statics;  // class-wide
     std::vector<OperationInfo> operations;
+    // Data structs: called once a value's fields were read from data (its checks go here).
+    std::function<void(void* self, LoadContext& ctx)> loaded;
 
     bool isComponent() const { return static_cast<bool>(create); }
     const FieldInfo* findField(std::string_view name) const;
@@ -127,6 +129,13 @@ public:
     // part of it: t.operation("optionsPressed", [](HUDManager& h) { h.pauseMenu.optionsPressed(); });
     TypeBuilder& operation(const char* name, void (*fn)(T&)) {
         info_.operations.push_back({name, [fn](Component& c) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+
+    // Data structs: `fn(value, ctx)` once a value's fields were read from data, to check it (with
+    // ctx.fail, or later with ctx.deferCheck once the file's references are resolved).
+    TypeBuilder& loaded(void (*fn)(T& value, LoadContext& ctx)) {
+        info_.loaded = [fn](void* self, LoadContext& ctx) { fn(*TypeBuilder::self(self), ctx); };
         return *this;
     }
 
