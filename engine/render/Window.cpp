@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,28 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 }  // namespace
+
+// A window that does not fit the screen opens smaller, with the same shape (a 2400 x 1080 phone on a
+// 1920 x 1080 desktop). Full screen opens at the screen's own size: without a window manager (Xvfb) the
+// system would keep the window at its windowed size and only part of the screen would be drawn.
+glm::ivec2 Window::openingSize(const WindowConfig& config) {
+    const glm::ivec2 asked{std::max(config.width, 1), std::max(config.height, 1)};
+    if (config.fullscreen) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) return {mode.w, mode.h};
+        return asked;
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return asked;
+    const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(asked.x),
+                                static_cast<float>(usable.h) / static_cast<float>(asked.y)});
+    if (fit >= 1.0f) return asked;
+    const glm::ivec2 scaled{std::max(1, static_cast<int>(static_cast<float>(asked.x) * fit)),
+                            std::max(1, static_cast<int>(static_cast<float>(asked.y) * fit))};
+    logInfo("a {}x{} window does not fit the {}x{} screen: it opens at {}x{}, the same shape", asked.x, asked.y,
+            usable.w, usable.h, scaled.x, scaled.y);
+    return scaled;
+}
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* error) {
     const char* display = std::getenv("DISPLAY");
@@ -57,9 +80,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 
+    const glm::ivec2 size = openingSize(config);
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config.width, config.height, flags);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                  size.y, flags);
     if (!w->window_) {
         fail(error, fmt::format("Could not open a {}x{} window: {}. Run with --headless to play without a "
                                 "window.",

@@ -58,6 +58,7 @@ public:
 
 private:
     Window() = default;
+    static glm::ivec2 openingSize(const WindowConfig& config);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
