@@ -286,7 +286,7 @@ void CarMover::setSpeed(float /*speed*/) {}
 
 void CarMover::resetCar() {
     resetPosition();
-    GameStateManager::carHitState = CarHitState::NONE;
+    GameStateManager::changeState(world(), CarHitState::NONE);
     resetStrafeSpeed();
     curGear = 1;
     turnStopsOn(false);

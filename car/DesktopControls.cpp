@@ -36,7 +36,6 @@ DesktopControls::Actions DesktopControls::defineActions(eng::ActionMap& map) {
     a.rocket = map.define("rocket", {k(Key::R), p(PadControl::X)});
     a.horn = map.define("horn", {k(Key::H), p(PadControl::Y)});
     a.pause = map.define("pause", {k(Key::P), p(PadControl::Start)});
-    a.screenshot = map.define("screenshot", {k(Key::F9)});
     return a;
 }
 

@@ -14,7 +14,9 @@
 //   rocket       R                 X                             fires a rocket
 //   horn         H                 Y                             the horn while held
 //   pause        P                 Start                         the pause menu, and back to the race
-//   screenshot   F9                                              kept for the screenshot key
+//
+// Escape (the back key), F3 (the frame rate), F9 (the screenshot) and F11 (full screen) keep their own
+// jobs and are no action's.
 //
 // Driving inputs act unless the world is frozen (paused) or the car crashed; letting go always acts. Letting
 // go of the brake keeps an on-screen brake that is still held, and an on-screen brake let go while a
@@ -35,7 +37,7 @@ class UIButton;
 class DesktopControls : public eng::Component {
 public:
     struct Actions {
-        eng::ActionId laneLeft, laneRight, lane3, lane4, brake, flash, rocket, horn, pause, screenshot;
+        eng::ActionId laneLeft, laneRight, lane3, lane4, brake, flash, rocket, horn, pause;
     };
     // Defines the game's actions with their default keys and controls (again is harmless) and returns
     // their ids.

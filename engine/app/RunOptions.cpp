@@ -36,11 +36,13 @@ bool parseWindowSize(std::string_view s, int& width, int& height) {
 
 }  // namespace
 
-const char* runOptionsHelp() {
-    return "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
-           "            [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n"
-           "            [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n"
-           "            [--help]\n"
+std::string runOptionsHelp(std::string_view program) {
+    const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
+    return "usage: " + std::string(program) +
+           " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
+           " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
+           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
+           indent + " [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
            "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
            "  --seed N            seed of the game's random source (default 1)\n"
@@ -54,7 +56,8 @@ const char* runOptionsHelp() {
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
            "  --window WxH        window size in pixels, e.g. 1280x576 or 960x720 (headless: the screen laid out for)\n"
-           "  --fullscreen        start full screen (F11 toggles)\n";
+           "  --fullscreen        start full screen (F11 toggles)\n"
+           "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
 }
 
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {

@@ -56,11 +56,16 @@ void ActionMap::resetToDefaults() {
 
 namespace {
 
-// Keys the platform keeps for itself: they never reach the game as ordinary keys.
+// Keys with a job of their own: the platform's back key and full-screen toggle, and the developer aids'
+// frame rate and screenshot keys, which read them directly.
 const char* reservedKey(Key k) {
-    if (k == Key::Escape) return "the back key";
-    if (k == Key::F11) return "the full-screen toggle";
-    return nullptr;
+    switch (k) {
+        case Key::Escape: return "the back key";
+        case Key::F3: return "the frame-rate key";
+        case Key::F9: return "the screenshot key";
+        case Key::F11: return "the full-screen toggle";
+        default: return nullptr;
+    }
 }
 
 struct Section {

@@ -151,6 +151,7 @@ TEST_F(ActionMapTest, ABadControlsFileChangesNothingAndSaysWhereEachProblemIs) {
         {R"({"keys": {"brake": [3]}})", {"keys.brake[0]: expected a name in quotes"}},
         {R"({"keys": {"flash": ["Escape"]}})", {"\"Escape\" is the back key"}},
         {R"({"keys": {"flash": ["F11"]}})", {"\"F11\" is the full-screen toggle"}},
+        {R"({"keys": {"flash": ["f9"]}})", {"\"F9\" is the screenshot key"}},
         {R"({"gamepad": {"brake": ["Trigger"]}})", {"gamepad.brake[0]: unknown gamepad control \"Trigger\"", "RightTrigger"}},
         {R"({"keys": {"brake": ["Space"], "flash": ["Space"]}})", {"keys.flash[0]: \"Space\" is already given to brake"}},
         {R"({"keys": {"jump": [], "brake": ["Ctrl"]}})", {"keys.brake[0]", "; keys.jump"}},
