@@ -2,9 +2,11 @@
 // keys, a gamepad unplugged mid-race, the headlight flash, and the first hint naming the controls.
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
 #include "car/CarMover.h"
 #include "car/DesktopControls.h"
 #include "core/GameStateManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"
@@ -90,18 +92,30 @@ TEST_F(DesktopRaceControlsTest, AGamepadUnpluggedMidRacePausesTheRace) {
     EXPECT_FALSE(braking()) << "the pad's brake went with it";
 }
 
-TEST_F(DesktopRaceControlsTest, SpaceFlashesTheHeadlightsWhileHeld) {
+TEST_F(DesktopRaceControlsTest, SpaceFlashesRFiresAndHHonks) {
     load();
     startRace();
     ASSERT_TRUE(GameStateManager::selektorEnabled);
     eng::GameObject* pool = car().lightGround.get();
     ASSERT_NE(pool, nullptr);
+    eng::AudioSource* horn = world().find("SoundManager")->getComponent<SoundManager>()->audioCarHorn.get();
+    ASSERT_NE(horn, nullptr);
+
     key(eng::Key::Space, true);
     EXPECT_TRUE(pool->activeSelf());
+    EXPECT_TRUE(horn->isPlaying()) << "the flash honks, as its on-screen control does";
     run(0.5);
     EXPECT_TRUE(pool->activeSelf());
+    key(eng::Key::H, true);  // the horn held through the end of the flash
     key(eng::Key::Space, false);
     EXPECT_FALSE(pool->activeSelf());
+    EXPECT_TRUE(horn->isPlaying());
+    key(eng::Key::H, false);
+    EXPECT_FALSE(horn->isPlaying());
+
+    EXPECT_EQ(world().find("RocketPrefab"), nullptr);
+    key(eng::Key::R, true);
+    EXPECT_NE(world().find("RocketPrefab"), nullptr);
 }
 
 TEST_F(DesktopRaceControlsTest, TheFirstHintNamesTheControlsOfTheDeviceUsedLast) {
