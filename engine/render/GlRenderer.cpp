@@ -1088,26 +1088,24 @@ void GlRenderer::drawUiQuad(const UiQuad& quad) {
 
 void GlRenderer::endFrame() {
     Impl& m = *impl_;
+    const glm::ivec2 full = m.window.drawableSize();
     const Viewport vp = m.view();
     const glm::ivec2 px = vp.size;
-    const bool letterboxed = px != m.window.drawableSize();
-    m.ensureTarget(px);
+    const bool letterboxed = px != full;
+    // The multisampled target is the whole drawable, with the picture at its place in it: a resolve
+    // must copy to the same rectangle it reads.
+    m.ensureTarget(full);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);  // 0 when drawing straight to the window
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (letterboxed) {  // the bars
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (letterboxed) {  // the bars, then the picture's own clear
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);  // 0 when drawing straight to the window
-    // The multisampled target is the picture's size; the window holds the picture at its place.
-    const glm::ivec2 at = m.fbo ? glm::ivec2(0) : vp.origin;
-    glViewport(at.x, at.y, px.x, px.y);
-    if (letterboxed && !m.fbo) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(at.x, at.y, px.x, px.y);
+        glScissor(vp.origin.x, vp.origin.y, px.x, px.y);
     }
+    glViewport(vp.origin.x, vp.origin.y, px.x, px.y);
     const glm::vec3 sky = glm::clamp(m.frame.skyColor, 0.0f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1127,10 +1125,8 @@ void GlRenderer::endFrame() {
     if (m.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, px.x, px.y, vp.origin.x, vp.origin.y, vp.origin.x + px.x, vp.origin.y + px.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, full.x, full.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(vp.origin.x, vp.origin.y, px.x, px.y);
     }
     m.drawUi();
     glBindVertexArray(0);
