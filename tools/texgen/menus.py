@@ -137,7 +137,8 @@ def emblem():
                         c = white
         return c
 
-    out_png("textures/ui/logo_emblem.png", 256, 256, raster((256, 256), fn))
+    # 512 pixels: the desktop icons (tools/icongen) are made from this picture, up to 512 pixels.
+    out_png("textures/ui/logo_emblem.png", 512, 512, raster((512, 512), fn))
 
 
 def studio_mark():
