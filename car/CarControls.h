@@ -1,7 +1,8 @@
 #pragma once
-// What the on-screen controls drive. The race screen ("HUDManager") answers: it relays the controls to
-// the player's car (lanes, pedals, the headlight flash, the rocket) and shares the screen. The controls
-// know only this, so the car's folder never reaches up into the race screen's.
+// What the on-screen controls and the desktop's keys drive. The race screen ("HUDManager") answers: it
+// relays the controls to the player's car (lanes, pedals, the headlight flash, the rocket), pauses and
+// shares the screen; the practice roads' reduced controller ("HUDManagerNoUI") answers with the car
+// alone. The controls know only this, so the car's folder never reaches up into the race screen's.
 #include <string_view>
 
 #include "engine/scene/Component.h"
@@ -15,6 +16,8 @@ public:
     virtual void selektorPressed(bool pressed) = 0;  // the headlight flash, held while pressed
     virtual void sirenPressed() = 0;                 // a rocket
     virtual void shareScreenPressed() = 0;
+    virtual void pausePressed() = 0;      // the pause button: the pause menu, or back to the race
+    virtual bool dialogOpen() const = 0;  // a dialog is up that the back key closes
 
     // The controls of the "HUDManager" object, for a control: found once, when the control is created;
     // a scene without them is a LoadError naming the control.

@@ -99,6 +99,8 @@ public:
     void selektorPressed(bool pressed) override;
     void sirenPressed() override;
     void shareScreenPressed() override;
+    void pausePressed() override { pauseMenu.pausePressed(); }
+    bool dialogOpen() const override { return dialog.isOpen(); }
 
     // What the car and the traffic tell (heard as events) -------------------------------------------------
     void playWow(float posX, float carSpeed) { scoring.playWow(posX, carSpeed); }  // a car passed
