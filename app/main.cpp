@@ -17,11 +17,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    product->applyEnvironment();
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
     setup.defaultScene = "lvl_son2";  // until the menus exist
     setup.dataFolderName = product->dataFolder;
+    setup.services.remoteConfigUrl = product->remoteConfigUrl;
+    setup.services.collectorUrl = product->collectorUrl;
+    setup.services.userAgent = product->name;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     return eng::runGame(argc, argv, setup);
 }
