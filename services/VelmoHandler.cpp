@@ -246,7 +246,9 @@ eng::Sequence VelmoHandler::InternetFileDownloader(std::shared_ptr<AdMedia> adDa
     if (!services) co_return;
     std::shared_ptr<eng::HttpCall> request =
         services->http().send({.url = adData->GetSourceMedia(), .limits = downloadLimits});
-    co_await eng::waitUntil([request] { return request->done(); });
+    // A plain pointer: the call lives in this frame for the whole wait, and GCC 12 mishandles captures
+    // with destructors in a co_await expression.
+    co_await eng::waitUntil([call = request.get()] { return call->done(); });
     const eng::HttpResponse& response = request->response();
     if (!response.ok()) {
         Log("Error: {}", response.errorText);
@@ -284,7 +286,9 @@ eng::Sequence VelmoHandler::LocalTextureLoader(std::shared_ptr<AdMedia> adData) 
     eng::AppServices* services = eng::AppServices::current();
     if (!services) co_return;
     std::shared_ptr<eng::PictureLoad> request = services->pictures().load(path);
-    co_await eng::waitUntil([request] { return request->done(); });
+    // A plain pointer: the call lives in this frame for the whole wait, and GCC 12 mishandles captures
+    // with destructors in a co_await expression.
+    co_await eng::waitUntil([call = request.get()] { return call->done(); });
     const eng::Picture& picture = request->result();
     if (picture.readFailed) {
         Log("Error: {}", picture.error);
