@@ -10,9 +10,13 @@ the output is the same on every run, so running it again rewrites identical file
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
+from png import hexcol, mix  # noqa: E402  (the texture generator's colour helpers)
+
 ASSETS = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
 
 # A 5 x 7 pixel font, enough for the titles and badges.
@@ -51,16 +55,6 @@ FONT = {
     "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
     " ": ["00000"] * 7,
 }
-
-
-def hexcol(s, a=255):
-    s = s.lstrip("#")
-    return (int(s[0:2], 16), int(s[2:4], 16), int(s[4:6], 16), a)
-
-
-def mix(c1, c2, t):
-    t = 0.0 if t < 0 else 1.0 if t > 1 else t
-    return tuple(c1[i] + (c2[i] - c1[i]) * t for i in range(4))
 
 
 class Canvas:
