@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -48,7 +49,10 @@ protected:
             opened.emplace_back(url);
             return true;
         };
-        eng::setLogSink([this](eng::LogLevel, std::string_view line) { log.emplace_back(line); });
+        eng::setLogSink([this](eng::LogLevel, std::string_view line) {
+            std::lock_guard lock(logMutex);  // the services' threads log too
+            log.emplace_back(line);
+        });
         eng::Device::setDataFolder(data.path());
         std::filesystem::create_directories(apps.path());
         open();
@@ -142,6 +146,7 @@ protected:
         return names;
     }
     bool logged(const std::string& words) const {
+        std::lock_guard lock(logMutex);
         for (const auto& line : log)
             if (line.find(words) != std::string::npos) return true;
         return false;
@@ -165,6 +170,7 @@ protected:
     LoopbackServer server;
     DateTime now = *DateTime::fromCivil(2025, 3, 14, 9, 30, 0, DateKind::Local);
     std::vector<std::string> log;
+    mutable std::mutex logMutex;
     std::vector<std::string> opened;
     eng::NullRenderer renderer;
     std::unique_ptr<eng::PreferenceStore> prefs;

@@ -113,7 +113,10 @@ TEST_F(VelmoHandlerTest, AnAnswerOtherThan200LeavesNoFileAndSaysSo) {
 
     // The same with the client's lines switched off: nothing but the always-written lines.
     restart();
-    log.clear();
+    {
+        std::lock_guard lock(logMutex);
+        log.clear();
+    }
     VelmoHandler::LogDebug = false;
     ASSERT_TRUE(runUntil([&] { return client().IsReady(); }));
     EXPECT_FALSE(logged("Expecting 200"));
@@ -125,9 +128,12 @@ TEST_F(VelmoHandlerTest, DiagnosticLinesCarryTheRealTimeSinceStart) {
     VelmoHandler& h = client();
     ASSERT_TRUE(runUntil([&] { return h.IsReady(); }));
     ASSERT_TRUE(logged("Velmo 0.3.2 initializing."));
-    for (const std::string& line : log) {
-        if (line.find("Velmo 0.3.2 initializing.") == std::string::npos) continue;
-        EXPECT_EQ(line, "(t:0.00)Velmo 0.3.2 initializing.");
+    {
+        std::lock_guard lock(logMutex);
+        for (const std::string& line : log) {
+            if (line.find("Velmo 0.3.2 initializing.") == std::string::npos) continue;
+            EXPECT_EQ(line, "(t:0.00)Velmo 0.3.2 initializing.");
+        }
     }
     EXPECT_TRUE(logged("RemoteConfig received"));
     EXPECT_TRUE(logged("Written to disk: harbor.png"));
