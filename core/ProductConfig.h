@@ -22,7 +22,8 @@ struct ProductConfig {
     // (VORLANA_REMOTE_CONFIG_URL and VORLANA_COLLECTOR_URL point a run at a server).
     std::string remoteConfigUrl;           // remote configuration (the promotion list)
     std::string collectorUrl;              // analytics collector
-    std::vector<std::string> makerGames;   // store pages of the maker's other games, in a fixed order
+    std::vector<std::string> makerGames;   // store pages of the maker's other games, in a fixed order (the
+                                           // first is the menus' cross fallback)
 
     // Reads and checks a product file. Errors name the file and the member ("product.name: expected
     // text"), are written to `error` and give nullopt.

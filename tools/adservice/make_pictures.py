@@ -176,7 +176,7 @@ class Canvas:
 
 # --- The games' scenes, drawn at any size (s = height / 576) ------------------------------------------
 
-def harbor(c, s):
+def harbour(c, s):
     c.gradient([(0, hexcol("#1b6fd1")), (0.55, hexcol("#8fd3ff")), (0.56, hexcol("#0a5aa8")), (1, hexcol("#04264f"))])
     c.disc(c.w * 0.8, 150 * s, 70 * s, hexcol("#ffe27a"))
     for k in range(8):
@@ -271,7 +271,7 @@ def bolt(c, s):
 
 
 GAMES = {
-    "harbor": ("HARBOR RUSH", harbor, hexcol("#ff8a00")),
+    "harbour": ("HARBOUR RUN", harbour, hexcol("#ff8a00")),
     "sky": ("SKY COURIER", sky, hexcol("#2b59c3")),
     "canyon": ("CANYON DRIFT", canyon, hexcol("#d7141a")),
     "tractors": ("TINY TRACTORS", tractors, hexcol("#e23b2e")),
@@ -304,7 +304,7 @@ def icon(game, size):
 
 def main():
     media = os.path.join(HERE, "media")
-    banner("harbor", 1024, 576, "RACE THE TIDE", "PLAY FREE").save(os.path.join(media, "harbor_main.png"))
+    banner("harbour", 1024, 576, "RACE THE TIDE", "PLAY FREE").save(os.path.join(media, "harbour_main.png"))
     banner("canyon", 1024, 576, "DRIFT TO THE SUNSET", "GET IT NOW").save(os.path.join(media, "canyon_interstitial.png"))
     banner("tractors", 512, 288, "", "PLAY").save(os.path.join(media, "tractors_exit.png"))
     banner("metro", 512, 288, "", "PLAY").save(os.path.join(media, "metro_exit.png"))
