@@ -231,8 +231,13 @@ void MManager::ShowMainCross() {
 
 void MManager::exitPressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
-    if (!crosses.empty())
-        if (eng::UISprite* picture = exitAd1.get()) picture->setTexture(crosses.front()->GetTexture());
+    if (eng::UISprite* picture = exitAd1.get()) {
+        const eng::TextureHandle promoted = crosses.empty() ? eng::TextureHandle{} : crosses.front()->GetTexture();
+        picture->setTexture(promoted);  // none: the fallback picture of the scene
+        // The fallback's own mark and label are drawn over the fallback picture only.
+        for (const char* part : {"Exit_Ad_1_Mark", "Exit_Ad_1_Label"})
+            if (eng::Transform* t = picture->transform().find(part)) t->gameObject().setActive(!promoted);
+    }
     if (eng::UISprite* second = exitAd2.get()) {
         // Two pictures share the dialog's width side by side; one sits in the middle.
         const bool two = crosses.size() == 2;
