@@ -5,6 +5,7 @@
 
 #include "core/ProductConfig.h"
 #include "engine/net/AppServices.h"
+#include "engine/platform/JsonLinesAnalytics.h"
 #include "engine/platform/XdgInstalledApps.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UISprite.h"
@@ -105,6 +106,24 @@ TEST_F(MenuCrossTest, WithoutExitEntriesTheExitPictureIsTheFallbackAndOpensTheMa
     click("Exit_Ad_1");
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back(), ProductConfig::current().makerGames.at(0));
+}
+
+TEST_F(MenuCrossTest, TheUsageStatisticsSwitchTurnsAnalyticsOffAndStaysOff) {
+    openMenu();
+    click("Button_Options");
+    settle();
+    auto& toggle = on<eng::UIToggle>("Toggle_Usage");
+    EXPECT_TRUE(toggle.value) << "on until the player says otherwise";
+    click("Toggle_Usage");
+    EXPECT_FALSE(services->analytics().enabled());
+    EXPECT_EQ(prefs_->getString(eng::JsonLinesAnalytics::ENABLED_KEY), "False");
+    services->analytics().logEvent("cross_clicked", {{"adId", "x"}});
+
+    openMenu();  // the next visit shows the stored choice
+    click("Button_Options");
+    settle();
+    EXPECT_FALSE(on<eng::UIToggle>("Toggle_Usage").value);
+    EXPECT_FALSE(std::filesystem::exists(dataDir_ / "analytics.jsonl")) << "nothing recorded while off";
 }
 
 }  // namespace
