@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/RunOptions.h"
+#include "engine/net/AppServices.h"
 
 namespace eng {
 
@@ -33,6 +34,8 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Addresses of the online services (the data folder is filled in by the runner).
+    AppServicesSettings services;
 };
 
 // Returns the process exit code: 0, or 2 for a bad argument, a missing file or a scene that fails.
