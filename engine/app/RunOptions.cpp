@@ -1,5 +1,6 @@
 #include "engine/app/RunOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -22,8 +23,9 @@ bool parseUnsigned(std::string_view s, uint64_t& out) {
 
 }  // namespace
 
-const char* runOptionsHelp() {
-    return "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
+std::string runOptionsHelp(const std::vector<GameOption>& extra) {
+    std::string text =
+           "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
            "            [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n"
            "            [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
@@ -39,9 +41,16 @@ const char* runOptionsHelp() {
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
            "  --fullscreen        start full screen (F11 toggles)\n";
+    for (const GameOption& o : extra) {
+        std::string left = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        if (left.size() < 19) left.resize(19, ' ');
+        text += "  " + left + " " + o.help + "\n";
+    }
+    return text;
 }
 
-std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
+                                          const std::vector<GameOption>& extra) {
     RunOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -128,6 +137,10 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--locale") {
             if (!value(v)) return std::nullopt;
             o.locale = v;
+        } else if (auto g = std::find_if(extra.begin(), extra.end(), [&](const GameOption& e) { return e.name == a; });
+                   g != extra.end()) {
+            if (!g->valueName.empty() && !value(v)) return std::nullopt;
+            o.gameOptions[g->name] = g->valueName.empty() ? std::string() : std::string(v);
         } else {
             error = "unknown argument: " + std::string(a) + " (try --help)";
             return std::nullopt;

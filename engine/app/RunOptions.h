@@ -1,11 +1,20 @@
 #pragma once
 // The game program's command line.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+// An option the game adds to the command line ("--video-fill MODE"). The engine only parses it: the
+// game reads the value from RunOptions::gameOptions and checks it itself.
+struct GameOption {
+    std::string name;       // "--video-fill"
+    std::string valueName;  // "MODE"; empty for a switch without a value
+    std::string help;       // one line for --help
+};
 
 struct RunOptions {
     bool headless = false;
@@ -26,10 +35,13 @@ struct RunOptions {
     std::string locale;                // overrides the device locale (for trying the languages)
     bool fullscreen = false;
     bool help = false;
+    std::map<std::string, std::string> gameOptions;  // the game's own, by name; a switch reads ""
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line naming it.
-std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
-const char* runOptionsHelp();
+// `extra` are the game's own options.
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
+                                          const std::vector<GameOption>& extra = {});
+std::string runOptionsHelp(const std::vector<GameOption>& extra = {});
 
 }  // namespace eng

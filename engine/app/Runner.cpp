@@ -44,11 +44,11 @@ struct Shots {
 
 int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     std::string error;
-    auto parsed = parseRunOptions(argc, argv, error);
+    auto parsed = parseRunOptions(argc, argv, error, setup.options);
     if (!parsed) return fail(error);
     RunOptions options = *parsed;
     if (options.help) {
-        std::fputs(runOptionsHelp(), stdout);
+        std::fputs(runOptionsHelp(setup.options).c_str(), stdout);
         return 0;
     }
     if (options.headless && !options.screenshots.empty())

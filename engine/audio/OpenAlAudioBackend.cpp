@@ -191,7 +191,7 @@ void OpenAlAudioBackend::onSourceChanged(uint32_t index) {
     if (!s) return;
     makeCurrent();
     const Source& src = sources_[index];
-    alSourcef(s, AL_GAIN, src.volume);
+    alSourcef(s, AL_GAIN, outputVolumeOf(src));
     alSourcef(s, AL_PITCH, src.pitch);
     alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
 }
@@ -243,7 +243,7 @@ void OpenAlAudioBackend::onVoiceChanged(int voice) {
     makeCurrent();
     const Voice& v = voices_[voice];
     const Source& owner = sources_[v.source];
-    alSourcef(alVoices_[voice], AL_GAIN, owner.volume * v.scale);
+    alSourcef(alVoices_[voice], AL_GAIN, outputVolumeOf(owner) * v.scale);
     alSourcef(alVoices_[voice], AL_PITCH, owner.pitch);
 }
 

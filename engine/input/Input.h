@@ -50,6 +50,8 @@ public:
     bool getKeyDown(Key k) const { return down_[static_cast<size_t>(k)]; }
     bool getKeyUp(Key k) const { return up_[static_cast<size_t>(k)]; }
     bool backPressed() const { return back_; }  // Escape or the Android back key, this frame
+    // A screen over the game that answered the back key takes it, so nothing below sees it this frame.
+    void consumeBack() { back_ = false; }
 
     size_t touchCount() const { return touches_.size(); }
     const Touch& touch(size_t i) const { return touches_[i]; }

@@ -319,7 +319,7 @@ struct GlRenderer::Impl {
     void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, uint8_t& boundFlags, GLuint& boundTex);
     void drawUi();
     bool readBack(Image& out);
-    void capture();
+    bool capture();  // true when the file was written
 };
 
 bool GlRenderer::Impl::init(std::string* error) {
@@ -763,16 +763,19 @@ bool GlRenderer::Impl::readBack(Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderer::Impl::capture() {
+bool GlRenderer::Impl::capture() {
     std::string error;
+    bool written = false;
     if (!readBack(captureImage)) {
         logError("screen capture failed: cannot read the frame back");
     } else if (writePng(captureFile, captureImage.view(), &error)) {
         logInfo("screen capture {}x{} written to {}", captureImage.width, captureImage.height, captureFile.string());
+        written = true;
     } else {
         logError("screen capture failed: {}", error);
     }
     captureFile.clear();
+    return written;
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -1116,7 +1119,10 @@ void GlRenderer::endFrame() {
     m.drawUi();
     glBindVertexArray(0);
 
-    if (!m.captureFile.empty()) m.capture();
+    if (!m.captureFile.empty()) {
+        const std::filesystem::path file = m.captureFile;
+        reportCapture(file, m.capture());
+    }
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
         if (m.glErrorLogs < 10) {
             ++m.glErrorLogs;

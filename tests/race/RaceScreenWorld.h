@@ -21,6 +21,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UISystem.h"
 #include "services/GPGSManager.h"
+#include "services/AdNetwork.h"
 #include "services/MyVideoAdManager.h"
 #include "support/TempAssets.h"
 
@@ -35,14 +36,18 @@ namespace race_test {
 constexpr double kDt = 1.0 / 60.0;
 
 // A rewarded-video network whose video is ready when told; showing it only counts.
-class FakeVideoNetwork : public MyVideoAdManager::Network {
+class FakeVideoNetwork : public AdNetwork, public RewardBasedVideoAd {
 public:
     bool available = true;
     int shown = 0;
     int requested = 0;
-    bool isVideoAvailable() override { return available; }
-    void requestVideoAd() override { ++requested; }
-    void displayVideo() override { ++shown; }
+    void initialize(std::string_view) override {}
+    void setAppPauseBehindAds(bool) override {}
+    RewardBasedVideoAd& rewardBasedVideo() override { return *this; }
+    void setCallbacks(Callbacks) override {}
+    void loadAd(const AdRequest&, std::string_view) override { ++requested; }
+    bool isLoaded() const override { return available; }
+    void show() override { ++shown; }
 };
 
 // A game-services client that is signed in when told and writes down what it is sent.
@@ -87,6 +92,8 @@ protected:
     void startRace();
     // The crash detector's report.
     void crash();
+    // The fake network installed and the video manager started on it (its video loaded unless told).
+    void useVideoNetwork();
 
     HUDManager& hud();
     CarMover& car();
