@@ -126,7 +126,7 @@ void GameServicesScreen::fillAchievements() {
         setText(row.text[1], LocalizeAtlas::getLabel("label_achievement_goal",
                                                      {fmt::format("{}", GPGSManager::ACHIEVEMENT_SCORES[i])}));
         setText(row.text[2], a.unlocked ? LocalizeAtlas::getLabel("label_achievement_unlocked", {shownDate(a.date)})
-                                        : LocalizeAtlas::getLabel("label_achievement_locked"));
+                                        : LocalizeAtlas::getLabel("label_locked"));
         row.trophy->setActive(a.unlocked);
         row.lock->setActive(!a.unlocked);
         if (row.back) row.back->color = a.unlocked ? kRowUnlocked : kRowColour;

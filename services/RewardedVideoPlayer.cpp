@@ -78,6 +78,7 @@ void RewardedVideoPlayer::awake() {
     boat_ = &part("Video_Boat");
     rival_ = &part("Video_Rival");
     title_ = &part("Video_Title");
+    titleWidget_ = &part<eng::UIWidget>("Video_Title");
     sun_ = &part("Video_Sun");
     tagline_ = &part<eng::UIWidget>("Video_Tagline");
     for (int i = 0; i < 2; ++i) {
@@ -90,7 +91,8 @@ void RewardedVideoPlayer::awake() {
     for (int i = 0; i < kSpray; ++i) spray_[i] = &part<eng::UIWidget>(fmt::format("Video_Spray_{}", i + 1).c_str());
     endCard_ = &part<eng::UIPanel>("Video_End_Card");
     endIcon_ = &part("Video_End_Icon");
-    timerRing_ = &part<eng::UISprite>("Video_Timer_Ring");
+    timer_ = &part("Video_Timer");
+    timerBar_ = &part<eng::UISprite>("Video_Timer_Bar");
     timerLabel_ = &part<eng::UILabel>("Video_Timer_Label");
     timerDone_ = &part("Video_Reward_Done");
     closeButton_ = &part("Button_Video_Close");
@@ -157,24 +159,24 @@ void RewardedVideoPlayer::animate(float t) {
         dot.alpha = t < 0.2f ? 0 : 0.85f * (1 - age / life);
     }
 
+    // The end card: the game's icon, name and store line over a darkened harbour; the title gives way.
+    endCard_->alpha = smooth((t - 4.3f) / 0.4f);
     const float pop = backOut((t - 0.25f) / 0.4f);
     title_->transform().setLocalScale({pop, pop, 1});
+    titleWidget_->alpha = 1 - endCard_->alpha;
     tagline_->alpha = smooth((t - 0.8f) / 0.4f);
-
-    // The end card: the game's icon, name and store line over a darkened harbour.
-    endCard_->alpha = smooth((t - 4.3f) / 0.4f);
     const float icon = 0.6f + 0.4f * backOut((t - 4.45f) / 0.45f);
     endIcon_->transform().setLocalScale({icon, icon, 1});
 
     // The countdown to the reward, then "reward earned".
     const float left = duration - t;
-    timerRing_->fillAmount = clamp01(left / duration);
+    timerBar_->fillAmount = clamp01(left / duration);
     const int seconds = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
     if (seconds != shownSeconds_) {
         shownSeconds_ = seconds;
         timerLabel_->text = fmt::format("{}", seconds);
         if (seconds == 0) {
-            timerRing_->gameObject().setActive(false);
+            timer_->setActive(false);
             timerDone_->setActive(true);
         }
     }

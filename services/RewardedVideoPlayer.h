@@ -4,9 +4,9 @@
 // soundtrack, moved here frame by frame). A harbour at sunset scrolls by while the player's speedboat
 // overtakes a rival between the buoys; the title pops in; the last seconds show the game's end card.
 //
-// A ring in the corner counts down to the reward; the close button appears after `closableAfter`
-// seconds. Closing before the end earns nothing; after the end the ring turns into "reward earned" and
-// closing pays out. Everything runs on real time (the race is frozen behind its dialogs), and the game's
+// A bar in the corner counts the seconds down to the reward; the close button appears after
+// `closableAfter` seconds. Closing before the end earns nothing; after the end the bar gives way to
+// "reward earned" and closing pays out. Everything runs on real time (the race is frozen behind its dialogs), and the game's
 // own sounds are ducked while the video is up.
 #include <array>
 
@@ -50,14 +50,14 @@ private:
     int shownSeconds_ = -1;  // the number on the ring now
 
     eng::GameObject *boat_ = nullptr, *rival_ = nullptr, *title_ = nullptr, *sun_ = nullptr;
-    eng::GameObject *closeButton_ = nullptr, *timerDone_ = nullptr;
+    eng::GameObject *closeButton_ = nullptr, *timer_ = nullptr, *timerDone_ = nullptr;
     std::array<eng::GameObject*, 2> skyline_{}, farWaves_{}, nearWaves_{};
     std::array<eng::GameObject*, 3> buoys_{};
     std::array<eng::UIWidget*, kSpray> spray_{};
-    eng::UIWidget* tagline_ = nullptr;
+    eng::UIWidget *titleWidget_ = nullptr, *tagline_ = nullptr;
     eng::UIWidget* closeWidget_ = nullptr;
     eng::UIPanel* endCard_ = nullptr;
-    eng::UISprite* timerRing_ = nullptr;
+    eng::UISprite* timerBar_ = nullptr;
     eng::UILabel* timerLabel_ = nullptr;
     eng::GameObject* endIcon_ = nullptr;
 };

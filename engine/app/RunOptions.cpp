@@ -37,7 +37,8 @@ std::string runOptionsHelp(const std::vector<GameOption>& extra) {
            "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
            "  --trace-every S     one trace line every S game seconds instead of every frame\n"
            "  --trace-out FILE    write the trace there instead of to standard output\n"
-           "  --screenshot S:FILE save the frame shown at game time S as a PNG (may be repeated; needs a window)\n"
+           "  --screenshot S:FILE save the frame shown at game time S as a PNG (rS: real time S; may be repeated;\n"
+           "                      needs a window)\n"
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
            "  --fullscreen        start full screen (F11 toggles)\n";
@@ -125,12 +126,14 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             size_t colon = v.find(':');
+            const bool real = !v.empty() && v.front() == 'r';
             double s;
-            if (colon == std::string_view::npos || !parseDouble(v.substr(0, colon), s) || s < 0 || colon + 1 >= v.size()) {
-                error = "--screenshot: expected SECONDS:FILE, got " + std::string(v);
+            if (colon == std::string_view::npos || !parseDouble(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) ||
+                s < 0 || colon + 1 >= v.size()) {
+                error = "--screenshot: expected SECONDS:FILE or rSECONDS:FILE, got " + std::string(v);
                 return std::nullopt;
             }
-            o.screenshots.push_back({s, std::string(v.substr(colon + 1))});
+            o.screenshots.push_back({s, std::string(v.substr(colon + 1)), real});
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

@@ -27,8 +27,9 @@ struct RunOptions {
     double traceEvery = 0;             // game seconds between trace lines; 0: every frame
     std::string traceOut;              // empty: stdout
     struct Shot {
-        double gameSeconds;
+        double gameSeconds;  // or real seconds when `real` (the game's clock stands while it is frozen)
         std::string file;
+        bool real = false;
     };
     std::vector<Shot> screenshots;
     std::string dataDir;

@@ -31,7 +31,7 @@ struct Shots {
     std::vector<RunOptions::Shot> pending;
     bool due(const World& w, RunOptions::Shot& out) {
         for (size_t i = 0; i < pending.size(); ++i)
-            if (w.time().time + 1e-9 >= pending[i].gameSeconds) {
+            if ((pending[i].real ? w.time().realTime : w.time().time) + 1e-9 >= pending[i].gameSeconds) {
                 out = pending[i];
                 pending.erase(pending.begin() + static_cast<long>(i));
                 return true;
@@ -153,7 +153,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         if (Device::quitRequested()) break;
     }
     for (const auto& s : shots.pending)
-        logWarning("screenshot at {} s was not taken: the run ended at game time {:.2f} s", s.gameSeconds, world->time().time);
+        logWarning("screenshot at {} s{} was not taken: the run ended at game time {:.2f} s", s.gameSeconds,
+                   s.real ? " of real time" : "", world->time().time);
 
     if (tracer) tracer->close();
     if (options.headless && code == 0) {

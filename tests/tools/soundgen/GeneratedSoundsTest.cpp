@@ -19,6 +19,7 @@ struct Expected {
 constexpr Expected kClips[] = {
     {"music/menu1", 38.4, true, -1.0},  {"music/1", 45.0, true, -1.0},
     {"music/2", 54.857, true, -1.0},    {"music/3", 43.636, true, -1.0},
+    {"ads/harbour_run", 6.0, false, -1.0},
     {"sounds/engine", 4.0, true, -1.5}, {"sounds/engine_accel", 15.0, false, -1.5},
     {"sounds/horn", 0.75, false, -1.0}, {"sounds/crash", 2.6, false, -1.0},
     {"sounds/hit1", 0.45, false, -1.0}, {"sounds/hit2", 0.4, false, -1.0},
