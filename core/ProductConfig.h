@@ -20,6 +20,7 @@ struct ProductConfig {
     std::string facebookUrl;     // the maker's pages
     std::string twitterUrl;
     std::string moreGamesUrl;    // the maker's other games in the store
+    std::string otherGameUrl;    // optional: the store page of one other game, the menus' cross fallback
 
     // Rewarded videos: the advertising network's application and ad-unit identifiers, and how often the
     // desktop's stand-in network fills a load ("always", "never", or "flaky": every other load fails).

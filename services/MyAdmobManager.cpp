@@ -8,6 +8,21 @@ void MyAdmobManager::setNetwork(AdNetwork* network) {
     network_ = network;
     rewardBasedVideo = nullptr;
     initialized_ = false;
+    if (!network_) return;
+    // The network's rewarded-video object, with every callback going to the game thread first: only
+    // there does anything else happen.
+    rewardBasedVideo = &network_->rewardBasedVideo();
+    auto onGameThread = [](void (*handler)()) {
+        return [handler] { GameThreadQueue::shared().runOnGameThread(handler); };
+    };
+    rewardBasedVideo->setCallbacks({
+        onGameThread(&HandleRewardBasedVideoRewarded),
+        onGameThread(&HandleRewardBasedVideoLoaded),
+        [](const std::string& message) {
+            GameThreadQueue::shared().runOnGameThread([message] { HandleRewardBasedVideoFailedToLoad(message); });
+        },
+        onGameThread(&HandleRewardBasedVideoClosed),
+    });
 }
 
 void MyAdmobManager::init(eng::Component& mn) {
@@ -26,23 +41,7 @@ void MyAdmobManager::init(eng::Component& mn) {
 }
 
 void MyAdmobManager::requestVideoAd() {
-    if (!network_) return;
-    if (!rewardBasedVideo) {
-        rewardBasedVideo = &network_->rewardBasedVideo();
-        // Every callback goes to the game thread first; only there does anything else happen.
-        auto onGameThread = [](void (*handler)()) {
-            return [handler] { GameThreadQueue::shared().runOnGameThread(handler); };
-        };
-        rewardBasedVideo->setCallbacks({
-            onGameThread(&HandleRewardBasedVideoRewarded),
-            onGameThread(&HandleRewardBasedVideoLoaded),
-            [](const std::string& message) {
-                GameThreadQueue::shared().runOnGameThread(
-                    [message] { HandleRewardBasedVideoFailedToLoad(message); });
-            },
-            onGameThread(&HandleRewardBasedVideoClosed),
-        });
-    }
+    if (!rewardBasedVideo) return;
     ++loadsRequested_;
     rewardBasedVideo->loadAd(AdRequest{}, REWARDED_ID);
 }

@@ -23,7 +23,7 @@ public:
 
     static inline std::string APP_ID;       // set by init, from the product configuration
     static inline std::string REWARDED_ID;  // the rewarded-video ad unit
-    // The network's rewarded-video object, fetched by the first requestVideoAd; null before.
+    // The network's rewarded-video object, with the callbacks registered; null without a network.
     static inline RewardBasedVideoAd* rewardBasedVideo = nullptr;
     static inline eng::Handle<eng::Component> mono;  // hosts WaitAndRequestVideo; lives through scenes
 
@@ -31,8 +31,8 @@ public:
     static inline ServiceEvent videoClosed;
     static inline ServiceEvent videoFailed;  // never raised: failed loads are retried quietly
 
-    // The platform's network (null: none, so no video is ever available). Not owned. Forgets the
-    // rewarded-video object of the network before.
+    // The platform's network (null: none, so no video is ever available). Not owned. Its rewarded-video
+    // object is fetched and given the four callbacks at once; nothing is loaded until requestVideoAd.
     static void setNetwork(AdNetwork* network);
     static AdNetwork* network() { return network_; }
 

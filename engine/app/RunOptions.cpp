@@ -23,11 +23,12 @@ bool parseUnsigned(std::string_view s, uint64_t& out) {
 
 }  // namespace
 
-std::string runOptionsHelp(const std::vector<GameOption>& extra) {
-    std::string text =
-           "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
-           "            [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n"
-           "            [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
+std::string runOptionsHelp(std::string_view program, const std::vector<GameOption>& extra) {
+    const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
+    std::string text = "usage: " + std::string(program) +
+           " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
+           " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
+           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
            "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
            "  --seed N            seed of the game's random source (default 1)\n"
@@ -47,6 +48,7 @@ std::string runOptionsHelp(const std::vector<GameOption>& extra) {
         if (left.size() < 19) left.resize(19, ' ');
         text += "  " + left + " " + o.help + "\n";
     }
+    text += "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -43,6 +44,8 @@ struct RunOptions {
 // `extra` are the game's own options.
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
                                           const std::vector<GameOption>& extra = {});
-std::string runOptionsHelp(const std::vector<GameOption>& extra = {});
+// The usage text, naming the program as it was started ("game" in the build, the game's name installed),
+// with the game's own options last.
+std::string runOptionsHelp(std::string_view program, const std::vector<GameOption>& extra = {});
 
 }  // namespace eng

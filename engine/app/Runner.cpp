@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (!parsed) return fail(error);
     RunOptions options = *parsed;
     if (options.help) {
-        std::fputs(runOptionsHelp(setup.options).c_str(), stdout);
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+        std::fputs(runOptionsHelp(program, setup.options).c_str(), stdout);
         return 0;
     }
     if (options.headless && !options.screenshots.empty())

@@ -179,7 +179,7 @@ def header(d, icon, key, top, w):
     return [
         obj("Services_Title_Icon", (-w / 2 + 70, top), [sprite(56, 56, d + 4, GOLD, f"textures/ui/{icon}.png")]),
         obj("Services_Title", (0, top), [label(w - 240, 64, d + 4, 46, key=key, bold=True, **shadowed())]),
-        obj("Services_Player_Icon", (-w / 2 + 70, top - 56), [sprite(30, 30, d + 4, MUTED, "textures/ui/icon_player.png")]),
+        obj("Services_Player_Icon", (-w / 2 + 70, top - 56), [sprite(30, 30, d + 4, MUTED, "textures/ui/icon_user.png")]),
         obj("Services_Player", (-w / 2 + 100, top - 56), [label(w - 200, 36, d + 4, 26, "", color=MUTED,
                                                                 alignment="Left", pivot=[0, 0.5])]),
         obj("Button_Services_Close", (w / 2 - 56, top + 4), [

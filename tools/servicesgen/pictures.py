@@ -1,6 +1,6 @@
 """The pictures of the desktop services: the rewarded video's advert for "Harbour Run" (sky, sun,
-harbour skyline, sea, waves, the two speedboats, a buoy, the game's icon) and the services' icons
-(padlock, close, camera, player). Deterministic: the same source writes the same files."""
+harbour skyline, sea, waves, the two speedboats, a buoy, the game's icon) and the share notice's camera
+icon (the menus' generator, tools/texgen/menus.py, draws the padlock, close and player icons used here). Deterministic: the same source writes the same files."""
 import math
 import os
 import random
@@ -232,37 +232,12 @@ def icon(draw):
 WHITE = (255, 255, 255, 255)
 
 
-def lock(c):
-    c.rounded_rect(26, 56, 102, 114, 12, WHITE)
-    # The shackle: an arch of thick line segments.
-    pts_out, pts_in = [], []
-    for k in range(21):
-        t = math.pi * k / 20
-        pts_out.append((64 - 28 * math.cos(t), 58 - 30 * math.sin(t)))
-        pts_in.append((64 - 17 * math.cos(t), 58 - 20 * math.sin(t)))
-    c.polygon(pts_out + [(81, 58), (81, 60)][0:0] + list(reversed(pts_in)), WHITE)
-    c.circle(64, 80, 8, (0, 0, 0, 0))
-    c.shade(lambda x, y, p: (p[0], p[1], p[2], 0) if math.hypot(x - 64, y - 80) < 8 or (
-        60 <= x <= 68 and 80 <= y <= 98) else p)
-
-
-def close(c):
-    c.line(34, 34, 94, 94, 16, WHITE)
-    c.line(94, 34, 34, 94, 16, WHITE)
-
-
 def camera(c):
     c.rounded_rect(14, 38, 114, 104, 14, WHITE)
     c.rounded_rect(40, 26, 80, 44, 6, WHITE)
     c.shade(lambda x, y, p: (p[0], p[1], p[2], 0) if 19 < math.hypot(x - 64, y - 72) < 27 or math.hypot(
         x - 64, y - 72) < 12 and False else p)
     c.circle(64, 72, 12, WHITE)
-
-
-def player(c):
-    c.circle(64, 42, 22, WHITE)
-    pts = [(64 - 40 * math.cos(math.pi * k / 20), 112 - 40 * math.sin(math.pi * k / 20)) for k in range(21)]
-    c.polygon(pts, WHITE)
 
 
 def main():
@@ -278,8 +253,7 @@ def main():
     out("textures/ads/boat_rival.png", *speedboat("#2a6fdb", "#ffe24a", "#e8eef8", "#ffffff"))
     out("textures/ads/buoy.png", *buoy())
     out("textures/ads/harbour_icon.png", *game_icon())
-    for name, draw in (("lock", lock), ("close", close), ("camera", camera), ("player", player)):
-        out(f"textures/ui/icon_{name}.png", *icon(draw))
+    out("textures/ui/icon_camera.png", *icon(camera))
 
 
 if __name__ == "__main__":
