@@ -28,7 +28,8 @@ eng::Sequence AndroidNativeShare::ShareScreenshot(std::string subject, std::stri
         notify("label_screenshot_unavailable", {}, {});
         co_return;
     }
-    const std::filesystem::path file = eng::Device::dataFolder() / screenshotFileName(DateTime::nowLocal());
+    const std::filesystem::path file =
+        eng::Device::dataFolder() / screenshotFileName(localClock ? localClock() : DateTime::nowLocal());
     eng::Renderer& renderer = graphics->renderer();
     const uint64_t before = renderer.lastCapture().count;
     // The renderer writes the next finished frame; it is on disk at the end of that frame.

@@ -8,6 +8,7 @@
 // and puts the path on the clipboard. A run that draws nothing (headless) cannot capture the screen:
 // it says so and writes nothing; a capture that failed is reported as such, never as a file.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ public:
     static constexpr const char* NOTICE_MODEL = "ui/share_notice";
 
     std::filesystem::path lastFile;  // the last screenshot written (empty before the first)
+    // The local date and time the file is named after (the system clock unless a test fixes it).
+    std::function<DateTime()> localClock;
 
     // Waits until the frame on screen is drawn completely, writes it as PNG, then hands the file with
     // the subject and the text to the share sheet.

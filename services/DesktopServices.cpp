@@ -77,6 +77,8 @@ void DesktopServices::setUp(const Settings& settings) {
                                                       settings.offline);
     MyAdmobManager::setNetwork(network_.get());
     GPGSManager::Instance().setClient(services_.get());
+    hook_.host = this;
+    world().addSystem(&hook_);
 }
 
 void DesktopServices::startLikeTheBoot() {
@@ -91,7 +93,7 @@ bool DesktopServices::videoAvailable() const {
     return network_ && MyAdmobManager::network() == network_.get() && MyAdmobManager::isVideoAvailable();
 }
 
-void DesktopServices::update() {
+void DesktopServices::step() {
     const double now = time().realTime;
     network_->tick(now);
     services_->tick(now);
@@ -101,6 +103,8 @@ void DesktopServices::update() {
 }
 
 void DesktopServices::onDestroy() {
+    if (hook_.host) world().removeSystem(&hook_);
+    hook_.host = nullptr;
     if (MyAdmobManager::network() == network_.get()) MyAdmobManager::setNetwork(nullptr);
     if (GPGSManager::Instance().client() == services_.get()) GPGSManager::Instance().setClient(nullptr);
     network_.reset();  // joins its worker: nothing more is posted after this

@@ -4,7 +4,7 @@
 // scene; it installs DesktopAdNetwork into MyAdmobManager and DesktopGameServices into GPGSManager,
 // and takes them out again when it goes.
 //
-// Once a frame, first in the update phase (it is the first object of the run): the services' workers
+// Once a frame, at the end of the input phase (before any component's update): the services' workers
 // hand over what is due, the work their threads posted for the game thread runs (GameThreadQueue), and
 // a video or a services screen that is up takes the back key before the scene sees it.
 //
@@ -14,6 +14,7 @@
 
 #include "engine/app/Runner.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/World.h"
 #include "services/DesktopAdNetwork.h"
 #include "services/DesktopGameServices.h"
 
@@ -43,12 +44,19 @@ public:
     bool videoShowing() const { return network_ && network_->showing(); }
     bool signedIn() const { return services_ && services_->signedIn(); }
 
-    void update() override;
     void onDestroy() override;
     void summarize(nlohmann::json& summary) const override;
 
 private:
+    // Joins the frame as a system, so its step runs before every component's update.
+    struct FrameHook final : eng::WorldSystem {
+        DesktopServices* host = nullptr;
+        void afterInput(eng::World&) override { host->step(); }
+    };
     void setUp(const Settings& settings);
+    void step();
+
+    FrameHook hook_;
 
     std::unique_ptr<DesktopAdNetwork> network_;
     std::unique_ptr<DesktopGameServices> services_;
