@@ -23,8 +23,9 @@ eng::Sequence AndroidNativeShare::ShareScreenshot(std::string subject, std::stri
     co_await eng::endOfFrame();
     eng::GraphicsSystem* graphics = eng::GraphicsSystem::current();
     if (!graphics || !graphics->drawing()) {
-        eng::logWarning("AndroidNativeShare: this run draws nothing, so there is no screen to capture; "
-                        "no screenshot written");
+        eng::logWarning(
+            "AndroidNativeShare: this run draws nothing, so there is no screen to capture; "
+            "no screenshot written");
         notify("label_screenshot_unavailable", {}, {});
         co_return;
     }

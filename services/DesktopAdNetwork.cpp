@@ -17,9 +17,12 @@ std::optional<VideoFill> videoFillFromName(std::string_view name) {
 
 std::string_view videoFillName(VideoFill fill) {
     switch (fill) {
-        case VideoFill::Always: return "always";
-        case VideoFill::Never: return "never";
-        case VideoFill::Flaky: return "flaky";
+        case VideoFill::Always:
+            return "always";
+        case VideoFill::Never:
+            return "never";
+        case VideoFill::Flaky:
+            return "flaky";
     }
     return "always";
 }
@@ -90,7 +93,8 @@ void DesktopAdNetwork::show() {
     RewardedVideoPlayer* p = video.getComponent<RewardedVideoPlayer>();
     if (!p) {
         world_.destroy(video);
-        eng::logError("Ad network (desktop): {} has no RewardedVideoPlayer; the video is dropped", VIDEO_MODEL);
+        eng::logError("Ad network (desktop): {} has no RewardedVideoPlayer; the video is dropped",
+                      VIDEO_MODEL);
         state_ = State::Empty;
         if (callbacks_.closed) callbacks_.closed();
         return;
@@ -120,7 +124,8 @@ void DesktopAdNetwork::videoClosed(bool watchedToTheEnd) {
     state_ = State::Empty;
     if (RewardedVideoPlayer* p = player_.get()) world_.destroy(p->gameObject());
     player_ = nullptr;
-    eng::logInfo("Ad network (desktop): video closed {}", watchedToTheEnd ? "after the end: reward" : "early: no reward");
+    eng::logInfo("Ad network (desktop): video closed {}",
+                 watchedToTheEnd ? "after the end: reward" : "early: no reward");
     if (watchedToTheEnd && callbacks_.rewarded) callbacks_.rewarded();
     if (callbacks_.closed) callbacks_.closed();
 }

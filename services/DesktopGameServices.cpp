@@ -30,9 +30,13 @@ std::string displayName(std::string_view raw) {
 
 }  // namespace
 
-DesktopGameServices::DesktopGameServices(eng::World& world, std::filesystem::path folder, std::string leaderboardId,
+DesktopGameServices::DesktopGameServices(eng::World& world, std::filesystem::path folder,
+                                         std::string leaderboardId,
                                          const std::array<std::string, 5>& achievementIds, bool offline)
-    : world_(world), leaderboardId_(std::move(leaderboardId)), offline_(offline), store_(std::move(folder), achievementIds) {}
+    : world_(world),
+      leaderboardId_(std::move(leaderboardId)),
+      offline_(offline),
+      store_(std::move(folder), achievementIds) {}
 
 DesktopGameServices::~DesktopGameServices() {
     if (GameServicesScreen* s = screen_.get()) s->detach();
@@ -56,8 +60,9 @@ std::string DesktopGameServices::localProfileName() {
 
 void DesktopGameServices::setDefaultLeaderboard(std::string_view leaderboardId) {
     if (leaderboardId != leaderboardId_)
-        eng::logWarning("Game services (desktop): the game asks for leaderboard \"{}\", the services keep \"{}\"",
-                        leaderboardId, leaderboardId_);
+        eng::logWarning(
+            "Game services (desktop): the game asks for leaderboard \"{}\", the services keep \"{}\"",
+            leaderboardId, leaderboardId_);
 }
 
 void DesktopGameServices::signIn(std::function<void(bool success)> done) {
@@ -74,8 +79,8 @@ void DesktopGameServices::signIn(std::function<void(bool success)> done) {
             signedIn_ = true;
         }
         if (log)
-            eng::logInfo("Game services (desktop): sign-in {}", offline ? "failed: the services are offline"
-                                                                       : "as " + *name);
+            eng::logInfo("Game services (desktop): sign-in {}",
+                         offline ? "failed: the services are offline" : "as " + *name);
         if (done) done(!offline);
     };
     worker_.post(world_.time().realTime + SIGN_IN_SECONDS, std::move(work), std::move(answer));
@@ -89,7 +94,8 @@ void DesktopGameServices::signOut() {
 void DesktopGameServices::reportScore(int64_t score, std::string_view leaderboardId) {
     if (!signedIn_) return;
     if (leaderboardId != leaderboardId_) {
-        eng::logWarning("Game services (desktop): no leaderboard \"{}\"; score {} not posted", leaderboardId, score);
+        eng::logWarning("Game services (desktop): no leaderboard \"{}\"; score {} not posted", leaderboardId,
+                        score);
         return;
     }
     lastRank_ = store_.postScore(score, DateTime::nowLocal());

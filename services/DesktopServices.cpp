@@ -34,8 +34,8 @@ bool isRaceScene(const std::string& scene) {
 }  // namespace
 
 void DesktopServices::addTo(eng::GameSetup& setup) {
-    setup.options.push_back({kFillOption, "MODE",
-                             "rewarded videos load always, never or flaky (every other load fails)"});
+    setup.options.push_back(
+        {kFillOption, "MODE", "rewarded videos load always, never or flaky (every other load fails)"});
     setup.options.push_back({kOfflineOption, "", "the game services are offline: every sign-in fails"});
     setup.beforeFirstScene = [before = setup.beforeFirstScene, defaultScene = setup.defaultScene](
                                  eng::World& world, const eng::RunOptions& options) {

@@ -30,10 +30,10 @@ void DesktopWorker::tick(double now) {
     std::unique_lock lock(mutex_);
     clock_ = std::max(clock_, now);
     wake_.notify_all();
-    const bool settled = answered_.wait_for(lock, std::chrono::seconds(5), [this] {
-        return jobs_.empty() || jobs_.front().due > clock_;
-    });
-    if (!settled) eng::logWarning("{}: a job due at {:.2f} s has not answered after 5 s", name_, jobs_.front().due);
+    const bool settled = answered_.wait_for(lock, std::chrono::seconds(5),
+                                            [this] { return jobs_.empty() || jobs_.front().due > clock_; });
+    if (!settled)
+        eng::logWarning("{}: a job due at {:.2f} s has not answered after 5 s", name_, jobs_.front().due);
 }
 
 size_t DesktopWorker::unanswered() const {

@@ -45,9 +45,9 @@ public:
     static inline ServiceEvent authenticateSuccess;
     static inline ServiceEvent authenticateFailed;
 
-    std::string defaultLeaderBoardID;         // product configuration
+    std::string defaultLeaderBoardID;           // product configuration
     std::array<std::string, 5> achievementIds;  // product configuration, in ACHIEVEMENT_SCORES' order
-    bool savedGamesEnabled = false;           // the cloud saves are not used
+    bool savedGamesEnabled = false;             // the cloud saves are not used
 
     GPGSManager();
 

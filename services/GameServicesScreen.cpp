@@ -55,11 +55,14 @@ void GameServicesScreen::awake() {
     eng::Transform& root = transform();
     auto required = [&](const std::string& name) -> eng::GameObject& {
         eng::GameObject* o = child(root, name);
-        if (!o) throw eng::LoadError(fmt::format("{}: the services screen has no \"{}\"", gameObject().name(), name));
+        if (!o)
+            throw eng::LoadError(
+                fmt::format("{}: the services screen has no \"{}\"", gameObject().name(), name));
         return *o;
     };
     panel_ = componentOf<eng::UIPanel>(&required("Services_Panel"));
-    if (!panel_) throw eng::LoadError(fmt::format("{}: \"Services_Panel\" needs a UIPanel", gameObject().name()));
+    if (!panel_)
+        throw eng::LoadError(fmt::format("{}: \"Services_Panel\" needs a UIPanel", gameObject().name()));
     panel_->alpha = 0;
     player_ = componentOf<eng::UILabel>(&required("Services_Player"));
     const bool board = kind == GameServicesScreenKind::Leaderboard;
@@ -78,7 +81,8 @@ void GameServicesScreen::awake() {
         for (size_t c = 0; c < 3; ++c) {
             const std::string cell = name + "_" + (board ? kBoardCells[c] : kAchievementCells[c]);
             row.text[c] = componentOf<eng::UILabel>(&required(cell));
-            if (!row.text[c]) throw eng::LoadError(fmt::format("{}: \"{}\" needs a label", gameObject().name(), cell));
+            if (!row.text[c])
+                throw eng::LoadError(fmt::format("{}: \"{}\" needs a label", gameObject().name(), cell));
         }
         if (!board) {
             row.trophy = &required(name + "_Trophy");
@@ -123,17 +127,20 @@ void GameServicesScreen::fillAchievements() {
         const LocalGameServicesStore::Achievement& a = achievements[i];
         unlocked += a.unlocked ? 1 : 0;
         setText(row.text[0], LocalizeAtlas::getLabel(fmt::format("label_achievement_{}", i + 1)));
-        setText(row.text[1], LocalizeAtlas::getLabel("label_achievement_goal",
-                                                     {fmt::format("{}", GPGSManager::ACHIEVEMENT_SCORES[i])}));
-        setText(row.text[2], a.unlocked ? LocalizeAtlas::getLabel("label_achievement_unlocked", {shownDate(a.date)})
-                                        : LocalizeAtlas::getLabel("label_locked"));
+        setText(row.text[1],
+                LocalizeAtlas::getLabel("label_achievement_goal",
+                                        {fmt::format("{}", GPGSManager::ACHIEVEMENT_SCORES[i])}));
+        setText(row.text[2], a.unlocked
+                                 ? LocalizeAtlas::getLabel("label_achievement_unlocked", {shownDate(a.date)})
+                                 : LocalizeAtlas::getLabel("label_locked"));
         row.trophy->setActive(a.unlocked);
         row.lock->setActive(!a.unlocked);
         if (row.back) row.back->color = a.unlocked ? kRowUnlocked : kRowColour;
         if (row.text[2]) row.text[2]->color = a.unlocked ? kUnlockedIcon : glm::vec4(0.7f, 0.75f, 0.82f, 1);
     }
-    setText(summary_, LocalizeAtlas::getLabel("label_achievements_progress",
-                                              {fmt::format("{}", unlocked), fmt::format("{}", rows_.size())}));
+    setText(summary_,
+            LocalizeAtlas::getLabel("label_achievements_progress",
+                                    {fmt::format("{}", unlocked), fmt::format("{}", rows_.size())}));
 }
 
 void GameServicesScreen::closePressed() {

@@ -42,13 +42,13 @@ private:
     DesktopGameServices* services_ = nullptr;
     eng::UIPanel* panel_ = nullptr;
     eng::UILabel* player_ = nullptr;
-    eng::UILabel* summary_ = nullptr;  // "3 / 5", achievements only
+    eng::UILabel* summary_ = nullptr;   // "3 / 5", achievements only
     eng::GameObject* empty_ = nullptr;  // "no scores yet", leaderboard only
     struct Row {
         eng::GameObject* object = nullptr;
         eng::UISprite* back = nullptr;
-        eng::GameObject* trophy = nullptr;  // achievements: shown when unlocked
-        eng::GameObject* lock = nullptr;    // ... and this one while locked
+        eng::GameObject* trophy = nullptr;    // achievements: shown when unlocked
+        eng::GameObject* lock = nullptr;      // ... and this one while locked
         std::array<eng::UILabel*, 3> text{};  // place, score, date / name, goal, state
     };
     std::vector<Row> rows_;

@@ -35,8 +35,8 @@ std::string GeneralUtils::myEscapeURL(std::string_view url) {
     escaped.reserve(url.size() * 3);
     for (char ch : url) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             escaped += ch;
         } else if (c == ' ') {
             escaped += '+';
@@ -59,8 +59,8 @@ std::string GeneralUtils::myEscapeURL(std::string_view url) {
 }
 
 std::string GeneralUtils::mailSubject() {
-    return fmt::format("{} {} {} (Build: {})", LocalizeAtlas::getMailSubjectLabel(), eng::Device::deviceModel(),
-                       eng::Device::systemName(), BUILD);
+    return fmt::format("{} {} {} (Build: {})", LocalizeAtlas::getMailSubjectLabel(),
+                       eng::Device::deviceModel(), eng::Device::systemName(), BUILD);
 }
 
 std::string GeneralUtils::mailAddress(std::string_view body) {

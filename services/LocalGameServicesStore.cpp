@@ -73,7 +73,8 @@ bool writeAtomically(const fs::path& file, const std::string& bytes, std::string
 bool plainDate(const nlohmann::json& v) {
     if (!v.is_string()) return false;
     const std::string& s = v.get_ref<const std::string&>();
-    return s.size() <= kMaxText && std::all_of(s.begin(), s.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    return s.size() <= kMaxText &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
 
 // Sets a file that cannot be used aside beside itself, so it is never lost and never read again.
@@ -87,7 +88,8 @@ void setAside(const fs::path& file, const std::string& why) {
 
 }  // namespace
 
-LocalGameServicesStore::LocalGameServicesStore(fs::path folder, const std::array<std::string, 5>& achievementIds)
+LocalGameServicesStore::LocalGameServicesStore(fs::path folder,
+                                               const std::array<std::string, 5>& achievementIds)
     : folder_(std::move(folder)) {
     for (size_t i = 0; i < achievements_.size(); ++i) achievements_[i].id = achievementIds[i];
     loadScores();
@@ -96,7 +98,8 @@ LocalGameServicesStore::LocalGameServicesStore(fs::path folder, const std::array
 
 std::string LocalGameServicesStore::dateText(const DateTime& when) {
     const DateTime::Civil c = when.civil();
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.year, c.month, c.day, c.hour, c.minute, c.second);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.year, c.month, c.day, c.hour, c.minute,
+                       c.second);
 }
 
 void LocalGameServicesStore::loadScores() {
@@ -110,12 +113,13 @@ void LocalGameServicesStore::loadScores() {
     if (!list || !list->is_array()) return setAside(f, "does not hold a leaderboard");
     std::vector<Score> read;
     for (const nlohmann::json& e : *list) {
-        if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() || !e.contains("date") ||
-            !plainDate(e["date"]) || e["score"].get<int64_t>() < 0)
+        if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer() ||
+            !e.contains("date") || !plainDate(e["date"]) || e["score"].get<int64_t>() < 0)
             return setAside(f, "holds an entry that is not a score with its date");
         read.push_back({e["score"].get<int64_t>(), e["date"].get<std::string>()});
     }
-    std::stable_sort(read.begin(), read.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+    std::stable_sort(read.begin(), read.end(),
+                     [](const Score& a, const Score& b) { return a.score > b.score; });
     if (read.size() > MAX_SCORES) read.resize(MAX_SCORES);
     scores_ = std::move(read);
 }
@@ -127,7 +131,8 @@ void LocalGameServicesStore::loadAchievements() {
     if (!bytes) return;
     if (tooLarge) return setAside(f, "is larger than the achievements can be");
     const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
-    const nlohmann::json* list = doc.is_object() && doc.contains("achievements") ? &doc["achievements"] : nullptr;
+    const nlohmann::json* list =
+        doc.is_object() && doc.contains("achievements") ? &doc["achievements"] : nullptr;
     if (!list || !list->is_array()) return setAside(f, "does not hold the achievements");
     std::array<Achievement, 5> read = achievements_;
     for (const nlohmann::json& e : *list) {
@@ -146,7 +151,8 @@ void LocalGameServicesStore::loadAchievements() {
 
 size_t LocalGameServicesStore::postScore(int64_t score, const DateTime& when) {
     if (score < 0) return 0;
-    auto at = std::find_if(scores_.begin(), scores_.end(), [score](const Score& s) { return s.score < score; });
+    auto at =
+        std::find_if(scores_.begin(), scores_.end(), [score](const Score& s) { return s.score < score; });
     const size_t rank = static_cast<size_t>(at - scores_.begin()) + 1;
     if (rank > MAX_SCORES) return 0;
     scores_.insert(at, {score, dateText(when)});
@@ -180,6 +186,7 @@ void LocalGameServicesStore::saveAchievements() const {
     for (const Achievement& a : achievements_)
         if (a.unlocked) list.push_back({{"id", a.id}, {"date", a.date}});
     std::string error;
-    if (!writeAtomically(file("achievements.json"), nlohmann::json{{"achievements", list}}.dump(1) + "\n", error))
+    if (!writeAtomically(file("achievements.json"), nlohmann::json{{"achievements", list}}.dump(1) + "\n",
+                         error))
         eng::logError("Game services (desktop): the achievements were not saved: {}", error);
 }

@@ -19,7 +19,8 @@ void MyAdmobManager::setNetwork(AdNetwork* network) {
         onGameThread(&HandleRewardBasedVideoRewarded),
         onGameThread(&HandleRewardBasedVideoLoaded),
         [](const std::string& message) {
-            GameThreadQueue::shared().runOnGameThread([message] { HandleRewardBasedVideoFailedToLoad(message); });
+            GameThreadQueue::shared().runOnGameThread(
+                [message] { HandleRewardBasedVideoFailedToLoad(message); });
         },
         onGameThread(&HandleRewardBasedVideoClosed),
     });
@@ -58,10 +59,16 @@ void MyAdmobManager::HandleRewardBasedVideoRewarded() {
     videoCompleted.raise();
 }
 
-void MyAdmobManager::HandleRewardBasedVideoLoaded() {}
+void MyAdmobManager::HandleRewardBasedVideoLoaded() {
+    if (failing_) eng::logInfo("MyAdmobManager: a rewarded video has loaded again");
+    failing_ = false;
+}
 
 void MyAdmobManager::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
-    eng::logInfo("MyAdmobManager: no rewarded video ({}); asking again in {} s", message, RETRY_DELAY);
+    // Said once per run of failures: a network without fill is asked every 0.9 s for as long as it lasts.
+    if (!failing_)
+        eng::logInfo("MyAdmobManager: no rewarded video ({}); asking again every {} s", message, RETRY_DELAY);
+    failing_ = true;
     if (eng::Component* host = mono.get())
         host->startSequence(WaitAndRequestVideo());
     else
@@ -84,6 +91,7 @@ void MyAdmobManager::reset() {
     APP_ID.clear();
     REWARDED_ID.clear();
     loadsRequested_ = 0;
+    failing_ = false;
     videoCompleted.clear();
     videoClosed.clear();
     videoFailed.clear();

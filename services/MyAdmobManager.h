@@ -60,4 +60,5 @@ private:
     static inline AdNetwork* network_ = nullptr;
     static inline bool initialized_ = false;
     static inline int loadsRequested_ = 0;
+    static inline bool failing_ = false;  // the last load failed (its log line was written)
 };

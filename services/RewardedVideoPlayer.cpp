@@ -30,7 +30,9 @@ constexpr float kPi = 3.14159265f;
 // round, cover any screen up to 1840 units wide (2.4 : 1).
 constexpr float kTile = 1840;
 
-float clamp01(float x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
+float clamp01(float x) {
+    return x < 0 ? 0 : x > 1 ? 1 : x;
+}
 float smooth(float x) {
     x = clamp01(x);
     return x * x * (3 - 2 * x);
@@ -88,7 +90,8 @@ void RewardedVideoPlayer::awake() {
         nearWaves_[i] = &part(fmt::format("Video_Waves_Near_{}", ab).c_str());
     }
     for (int i = 0; i < 3; ++i) buoys_[i] = &part(fmt::format("Video_Buoy_{}", i + 1).c_str());
-    for (int i = 0; i < kSpray; ++i) spray_[i] = &part<eng::UIWidget>(fmt::format("Video_Spray_{}", i + 1).c_str());
+    for (int i = 0; i < kSpray; ++i)
+        spray_[i] = &part<eng::UIWidget>(fmt::format("Video_Spray_{}", i + 1).c_str());
     endCard_ = &part<eng::UIPanel>("Video_End_Card");
     endIcon_ = &part("Video_End_Icon");
     timer_ = &part("Video_Timer");

@@ -6,8 +6,8 @@
 //
 // A bar in the corner counts the seconds down to the reward; the close button appears after
 // `closableAfter` seconds. Closing before the end earns nothing; after the end the bar gives way to
-// "reward earned" and closing pays out. Everything runs on real time (the race is frozen behind its dialogs), and the game's
-// own sounds are ducked while the video is up.
+// "reward earned" and closing pays out. Everything runs on real time (the race is frozen behind its dialogs),
+// and the game's own sounds are ducked while the video is up.
 #include <array>
 
 #include "engine/scene/Component.h"
@@ -22,11 +22,11 @@ class DesktopAdNetwork;
 
 class RewardedVideoPlayer : public eng::Component {
 public:
-    float duration = 6;         // real seconds to the reward
-    float closableAfter = 3;    // real seconds before the close button shows
-    float duckVolume = 0.2f;    // the game's sounds while the video is up
-    float elapsed = 0;          // real seconds shown so far
-    bool finished = false;      // watched to the end: closing now pays out
+    float duration = 6;       // real seconds to the reward
+    float closableAfter = 3;  // real seconds before the close button shows
+    float duckVolume = 0.2f;  // the game's sounds while the video is up
+    float elapsed = 0;        // real seconds shown so far
+    bool finished = false;    // watched to the end: closing now pays out
 
     bool closable() const { return elapsed >= closableAfter; }
     void closePressed();  // the close button, or the back key once it shows

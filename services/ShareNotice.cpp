@@ -24,7 +24,9 @@ template <class T>
 T& required(eng::Component& self, const char* name) {
     eng::GameObject* o = findNamedInside(self.transform(), name);
     T* c = o ? o->getComponent<T>() : nullptr;
-    if (!c) throw eng::LoadError(fmt::format("{}: the share notice needs \"{}\"", self.gameObject().name(), name));
+    if (!c)
+        throw eng::LoadError(
+            fmt::format("{}: the share notice needs \"{}\"", self.gameObject().name(), name));
     return *c;
 }
 

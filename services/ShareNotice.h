@@ -13,7 +13,7 @@ class UIPanel;
 
 class ShareNotice : public eng::Component {
 public:
-    float showFor = 4;       // real seconds on screen, the fade included
+    float showFor = 4;        // real seconds on screen, the fade included
     float slideTime = 0.25f;  // real seconds to drop in
     float fadeTime = 0.5f;    // real seconds to fade out at the end
     float shownFor = 0;       // real seconds since the last show

@@ -105,7 +105,8 @@ TEST_F(AndroidNativeShareTest, AShareThatCannotCaptureSaysSoAndNamesNoFile) {
         EXPECT_FALSE(logged("share sheet"));
         EXPECT_TRUE(logged(drawing ? "could not be written" : "draws nothing"));
         EXPECT_EQ(noticeLine(world(), "Share_Notice_Title"),
-                  drawing ? "The screenshot could not be saved." : "Nothing is drawn in this run, so there is no screenshot.");
+                  drawing ? "The screenshot could not be saved."
+                          : "Nothing is drawn in this run, so there is no screenshot.");
         EXPECT_EQ(picturesIn(dataDir_), 0u);
         eng::Device::setDataFolder(dataDir_);
         race_test::resetClassWideState();

@@ -88,7 +88,8 @@ TEST_F(DesktopAdNetworkTest, TheVideoCountsDownDucksTheGameAndOnlyAWholeViewingP
         HUDManager::closeDialogCallback = "vungleRewardBackPressed";  // a dialog under the video
         back();
         EXPECT_NE(video(), nullptr);
-        EXPECT_EQ(HUDManager::closeDialogCallback, "vungleRewardBackPressed") << "the race screen saw the key";
+        EXPECT_EQ(HUDManager::closeDialogCallback, "vungleRewardBackPressed")
+            << "the race screen saw the key";
         HUDManager::closeDialogCallback.clear();
         run(1.1);
         EXPECT_TRUE(videoPart("Button_Video_Close").activeInHierarchy());
@@ -102,8 +103,9 @@ TEST_F(DesktopAdNetworkTest, TheVideoCountsDownDucksTheGameAndOnlyAWholeViewingP
             click("Button_Video_Close");
         }
         EXPECT_EQ(video(), nullptr);
-        const std::vector<std::string> expected =
-            watchToTheEnd ? std::vector<std::string>{"completed", "closed"} : std::vector<std::string>{"closed"};
+        const std::vector<std::string> expected = watchToTheEnd
+                                                      ? std::vector<std::string>{"completed", "closed"}
+                                                      : std::vector<std::string>{"closed"};
         EXPECT_EQ(events, expected);
         EXPECT_FLOAT_EQ(audio.duck(), 1.0f);
         EXPECT_EQ(MyAdmobManager::loadsRequested(), loads + 1) << "the next video is asked for at the close";

@@ -54,8 +54,14 @@ TEST_F(DesktopGameServicesTest, SignInAnswersAMomentLaterOnTheGameThreadAsTheLoc
         install({VideoFill::Always, offline});
         std::vector<std::string> heard;
         const std::thread::id game = std::this_thread::get_id();
-        GPGSManager::authenticateSuccess.add(this, [&] { heard.push_back("success"); EXPECT_EQ(std::this_thread::get_id(), game); });
-        GPGSManager::authenticateFailed.add(this, [&] { heard.push_back("failed"); EXPECT_EQ(std::this_thread::get_id(), game); });
+        GPGSManager::authenticateSuccess.add(this, [&] {
+            heard.push_back("success");
+            EXPECT_EQ(std::this_thread::get_id(), game);
+        });
+        GPGSManager::authenticateFailed.add(this, [&] {
+            heard.push_back("failed");
+            EXPECT_EQ(std::this_thread::get_id(), game);
+        });
         const double asked = realTime();
         GPGSManager::Instance().Authenticate();
         run(0.75);
@@ -90,7 +96,8 @@ TEST_F(DesktopGameServicesTest, TheBestScoresAndTheAchievementsAreKeptWithTheirD
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(folder())) files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"achievements.json", "leaderboard.json"})) << "no temporary left";
+    EXPECT_EQ(files, (std::vector<std::string>{"achievements.json", "leaderboard.json"}))
+        << "no temporary left";
     LocalGameServicesStore again(folder(), kIds);  // a restart reads what was written
     ASSERT_EQ(again.scores().size(), LocalGameServicesStore::MAX_SCORES);
     EXPECT_EQ(again.scores().front().score, 1007);
@@ -135,7 +142,8 @@ TEST_F(DesktopGameServicesTest, AStoredFileThatCannotBeReadIsSetAsideOnceAndTheR
         store.unlock("a250", DateTime::nowLocal());
         EXPECT_EQ(LocalGameServicesStore(folder(), kIds).scores().size(), 1u);
     }
-    EXPECT_EQ(fromDisk([] { return SaveGameManager::getTotalMoney(); }), 777) << "the saved game is untouched";
+    EXPECT_EQ(fromDisk([] { return SaveGameManager::getTotalMoney(); }), 777)
+        << "the saved game is untouched";
 }
 
 TEST_F(DesktopGameServicesTest, ResultsPostToTheBoardAndItsScreensShowThemUntilTheBackKey) {
@@ -175,7 +183,9 @@ TEST_F(DesktopGameServicesTest, ResultsPostToTheBoardAndItsScreensShowThemUntilT
     click("Button_Achievements");
     ASSERT_NE(screen(), nullptr);
     eng::GameObject& trophies = screen()->gameObject();
-    auto shownIn = [&](const char* name) { return findNamedInside(trophies.transform(), name)->activeSelf(); };
+    auto shownIn = [&](const char* name) {
+        return findNamedInside(trophies.transform(), name)->activeSelf();
+    };
     EXPECT_TRUE(shownIn("Services_Row_2_Trophy"));
     EXPECT_FALSE(shownIn("Services_Row_3_Trophy"));
     EXPECT_TRUE(shownIn("Services_Row_3_Lock"));

@@ -50,9 +50,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "general-utils-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         fs::create_directories(dir_ / "bin");
-        std::ofstream(dir_ / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (dir_ / "arg.part").string()
-                                                 << "\"\nmv \"" << (dir_ / "arg.part").string() << "\" \""
-                                                 << (dir_ / "arg").string() << "\"\n";
+        std::ofstream(dir_ / "bin" / "xdg-open")
+            << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (dir_ / "arg.part").string() << "\"\nmv \""
+            << (dir_ / "arg.part").string() << "\" \"" << (dir_ / "arg").string() << "\"\n";
         fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -94,8 +94,10 @@ TEST_F(GeneralUtilsLinks, EachLinkOpensTheConfiguredAddress) {
         {"second social page", &GeneralUtils::OpenTwitterPage, p.twitterUrl},
         {"more games", &GeneralUtils::openMoreAppsPage, p.moreGamesUrl},
         {"game-services app", &GeneralUtils::goToGGSPage, "market://details?id=" + p.gameServicesPackageId},
-        {"play-services app", &GeneralUtils::goToGooglePlayServices, "market://details?id=" + p.playServicesPackageId},
-        {"support mail", [] { return GeneralUtils::SendEmail("Hello there"); }, GeneralUtils::mailAddress("Hello there")},
+        {"play-services app", &GeneralUtils::goToGooglePlayServices,
+         "market://details?id=" + p.playServicesPackageId},
+        {"support mail", [] { return GeneralUtils::SendEmail("Hello there"); },
+         GeneralUtils::mailAddress("Hello there")},
     };
     for (const Case& c : cases) {
         auto got = opened(c.open);

@@ -33,8 +33,11 @@ struct ServicesRun {
         dir = fs::temp_directory_path() / ("services-run-" + std::to_string(rd()));
         fs::create_directories(dir);
         std::ofstream(dir / "input.txt") << script;
-        std::vector<std::string> args{"game", "--headless", "--scene", "lvl_son2", "--data-dir", (dir / "data").string(),
-                                      "--input", (dir / "input.txt").string(), "--trace-out", (dir / "trace.jsonl").string()};
+        std::vector<std::string> args{"game",        "--headless",
+                                      "--scene",     "lvl_son2",
+                                      "--data-dir",  (dir / "data").string(),
+                                      "--input",     (dir / "input.txt").string(),
+                                      "--trace-out", (dir / "trace.jsonl").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
@@ -132,7 +135,8 @@ TEST(RewardedVideoRun, ABadFillOptionStopsTheProgramNamingIt) {
 }
 
 TEST(RewardedVideoRun, WithoutFillTheCrashGoesStraightToTheResults) {
-    ServicesRun run({"--seconds", "12", "--video-fill", "never", "--trace", "HUDManager.dailyContinuedOnce,HUDManager.paused"});
+    ServicesRun run({"--seconds", "12", "--video-fill", "never", "--trace",
+                     "HUDManager.dailyContinuedOnce,HUDManager.paused"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.paused"] == true; }), nullptr);
     EXPECT_EQ(run.first([](const auto& l) { return l["HUDManager.dailyContinuedOnce"] == true; }), nullptr);
