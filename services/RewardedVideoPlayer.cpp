@@ -6,6 +6,7 @@
 
 #include "core/ObjectSearch.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/graphics/GraphicsSystem.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -103,6 +104,7 @@ void RewardedVideoPlayer::awake() {
     closeButton_->setActive(false);
     timerDone_->setActive(false);
     eng::AudioSystem::activeBackend().setDuck(duckVolume);
+    coverWorld(true);
     animate(0);
 }
 
@@ -118,6 +120,7 @@ void RewardedVideoPlayer::closePressed() {
     if (closed_ || !closable()) return;
     closed_ = true;
     eng::AudioSystem::activeBackend().setDuck(1);
+    coverWorld(false);
     if (DesktopAdNetwork* n = network_) {
         network_ = nullptr;
         n->videoClosed(finished);
@@ -128,8 +131,14 @@ void RewardedVideoPlayer::closePressed() {
 
 void RewardedVideoPlayer::onDestroy() {
     eng::AudioSystem::activeBackend().setDuck(1);
+    coverWorld(false);
     if (DesktopAdNetwork* n = network_) n->playerGone();
     network_ = nullptr;
+}
+
+// The video fills the screen with opaque layers: the world under it need not be drawn meanwhile.
+void RewardedVideoPlayer::coverWorld(bool covered) {
+    if (eng::GraphicsSystem* g = eng::GraphicsSystem::current()) g->setWorldCovered(covered);
 }
 
 void RewardedVideoPlayer::animate(float t) {

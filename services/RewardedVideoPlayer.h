@@ -44,6 +44,7 @@ private:
     template <class T = eng::GameObject>
     T& part(const char* name);
     void animate(float t);
+    static void coverWorld(bool covered);
 
     DesktopAdNetwork* network_ = nullptr;
     bool closed_ = false;

@@ -98,6 +98,7 @@ void GraphicsSystem::render(World&) {
     }
 
     renderer_.beginFrame(frame_);
+    if (worldCovered_) return;
     for (MeshRenderer* m : meshRenderers_)
         if (m->isActiveAndEnabled()) m->draw(*this);
     for (ParticleEmitter* e : emitters_)

@@ -38,6 +38,10 @@ public:
     // headless race costs only its simulation. Components still register and resolve their resources.
     void setDrawing(bool drawing) { drawing_ = drawing; }
     bool drawing() const { return drawing_; }
+    // While an opaque full-screen picture covers the world (a video advert), frames begin with the sky
+    // colour and submit no world at all: nobody sees it, and a software renderer has time for the picture.
+    void setWorldCovered(bool covered) { worldCovered_ = covered; }
+    bool worldCovered() const { return worldCovered_; }
 
     void afterUpdate(World& world) override;  // particles step on game time
     void render(World& world) override;       // begins the frame and draws the world
@@ -65,6 +69,7 @@ private:
     TextureCache textures_;
     FrameParams frame_;
     bool drawing_ = true;
+    bool worldCovered_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;

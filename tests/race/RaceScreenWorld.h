@@ -20,6 +20,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UISystem.h"
+#include "save/zuStorage.h"
 #include "services/GPGSManager.h"
 #include "services/AdNetwork.h"
 #include "services/MyVideoAdManager.h"
@@ -73,6 +74,19 @@ public:
 
 // Puts the class-wide state of the game back to a fresh program's.
 void resetClassWideState();
+
+// What a saved game holds, read from its preference file alone as a restarted program would (for runs
+// of the game program, whose store is gone once it has ended).
+template <class F>
+auto readSavedGame(const std::filesystem::path& prefsFile, F&& read) {
+    eng::PreferenceStore store(prefsFile);
+    eng::PreferenceStore::setCurrent(&store);
+    zuStorage::reset();
+    auto value = read();
+    eng::PreferenceStore::setCurrent(nullptr);
+    zuStorage::reset();
+    return value;
+}
 
 class RaceScreenTest : public ::testing::Test {
 protected:

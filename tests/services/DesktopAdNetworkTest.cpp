@@ -76,6 +76,7 @@ TEST_F(DesktopAdNetworkTest, TheVideoCountsDownDucksTheGameAndOnlyAWholeViewingP
         ASSERT_NE(video(), nullptr);
         EXPECT_FALSE(MyVideoAdManager::IsVideoAvailable()) << "a video is shown once";
         EXPECT_FLOAT_EQ(audio.duck(), 0.2f);
+        EXPECT_TRUE(graphics_.worldCovered()) << "the world under the video is not drawn";
         auto* soundtrack = videoPart("Video_Sound").getComponent<eng::AudioSource>();
         EXPECT_TRUE(soundtrack->isPlaying());
         EXPECT_FLOAT_EQ(audio.outputVolume(soundtrack->sourceId()), 0.9f) << "the video itself is not ducked";
@@ -108,6 +109,7 @@ TEST_F(DesktopAdNetworkTest, TheVideoCountsDownDucksTheGameAndOnlyAWholeViewingP
                                                       : std::vector<std::string>{"closed"};
         EXPECT_EQ(events, expected);
         EXPECT_FLOAT_EQ(audio.duck(), 1.0f);
+        EXPECT_FALSE(graphics_.worldCovered());
         EXPECT_EQ(MyAdmobManager::loadsRequested(), loads + 1) << "the next video is asked for at the close";
         ASSERT_TRUE(waitForVideo());
     }

@@ -66,13 +66,7 @@ struct ServicesRun {
     }
     template <class F>
     auto saved(F&& read) const {
-        eng::PreferenceStore store(dir / "data" / "prefs.json");
-        eng::PreferenceStore::setCurrent(&store);
-        zuStorage::reset();
-        auto value = read();
-        eng::PreferenceStore::setCurrent(nullptr);
-        zuStorage::reset();
-        return value;
+        return race_test::readSavedGame(dir / "data" / "prefs.json", std::forward<F>(read));
     }
 };
 

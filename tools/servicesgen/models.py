@@ -97,8 +97,9 @@ def rewarded_video():
         return [obj(f"{name}_{ab}", (x, y), [sprite(tile, h, depth, texture=texture)])
                 for ab, x in (("A", 0), ("B", 1840))]
 
-    layers.append(obj("Video_Backdrop", None, [sprite(100, 100, d, "#000000"), anchor(stretch="Both"),
-                                                {"type": "UITouchBlocker"}]))
+    # Takes every touch meant for the game underneath; the sky over it is the picture's back.
+    layers.append(obj("Video_Backdrop", None, [{"type": "UIWidget", "width": 100, "height": 100, "depth": d},
+                                                anchor(stretch="Both"), {"type": "UITouchBlocker"}]))
     layers.append(obj("Video_Sky", None, [sprite(100, 100, d + 1, texture="textures/ads/harbour_sky.png"),
                                            anchor(stretch="Both")]))
     layers.append(obj("Video_Sun", (330, 120), [sprite(300, 300, d + 2, texture="textures/ads/harbour_sun.png")]))
