@@ -172,7 +172,7 @@ def card(d, w, h, y=0):
         obj("Services_Backdrop", None, [sprite(100, 100, d, "#05080fc0"), anchor(stretch="Both"),
                                          {"type": "UITouchBlocker"}]),
         obj("Services_Card_Rim", (0, y), [sprite(w + 8, h + 8, d + 1, RIM, shape="Rounded", radius=34)]),
-        obj("Services_Card", (0, y), [sprite(w, h, d + 2, NAVY, shape="Rounded", radius=30)]),
+        obj("Services_Card", (0, y), [sprite(w, h, d + 2, "#13233e", shape="Rounded", radius=30)]),
     ]
 
 
