@@ -134,24 +134,24 @@ def rewarded_video():
     ] + stars)
 
     hud = [
-        obj("Video_Badge", None, [sprite(64, 36, d + 30, GOLD, shape="Rounded", radius=8),
-                                  anchor("TopLeft", [54, -40])], [
-            obj("Video_Badge_Text", None, [label(64, 36, d + 31, 22, key="label_ad_badge", color="#13233e", bold=True)]),
+        obj("Video_Badge", None, [sprite(140, 36, d + 30, GOLD, shape="Rounded", radius=8),
+                                  anchor("TopLeft", [84, -40])], [
+            obj("Video_Badge_Text", None, [label(132, 36, d + 31, 19, key="label_ad_badge", color="#13233e", bold=True,
+                                                 maxWidth=132)]),
         ]),
-        obj("Video_Timer", None, [sprite(330, 64, d + 30, "#0d1a30cc", shape="Rounded", radius=32),
-                                  anchor("TopLeft", [265, -40])], [
-            obj("Video_Timer_Icon", (-132, 4), [sprite(38, 38, d + 31, GOLD, "textures/ui/icon_coin.png")]),
-            obj("Video_Timer_Text", (-4, 6), [label(200, 40, d + 31, 26, key="label_ad_reward_in", alignment="Left",
-                                                    pivot=[0.5, 0.5])]),
-            obj("Video_Timer_Label", (128, 6), [label(50, 44, d + 31, 34, "6", color=GOLD, bold=True)]),
-            obj("Video_Timer_Track", (0, -20), [sprite(290, 8, d + 31, "#ffffff33", shape="Rounded", radius=4)]),
-            obj("Video_Timer_Bar", (0, -20), [sprite(290, 8, d + 32, GOLD, shape="Rounded", radius=4)]),
+        obj("Video_Timer", None, [sprite(360, 64, d + 30, "#0d1a30cc", shape="Rounded", radius=32),
+                                  anchor("TopLeft", [344, -40])], [
+            obj("Video_Timer_Icon", (-146, 4), [sprite(38, 38, d + 31, GOLD, "textures/ui/icon_coin.png")]),
+            obj("Video_Timer_Text", (-10, 6), [label(220, 40, d + 31, 24, key="label_ad_reward_in", maxWidth=220)]),
+            obj("Video_Timer_Label", (140, 6), [label(50, 44, d + 31, 34, "6", color=GOLD, bold=True)]),
+            obj("Video_Timer_Track", (0, -20), [sprite(320, 8, d + 31, "#ffffff33", shape="Rounded", radius=4)]),
+            obj("Video_Timer_Bar", (0, -20), [sprite(320, 8, d + 32, GOLD, shape="Rounded", radius=4)]),
         ]),
-        obj("Video_Reward_Done", None, [sprite(330, 64, d + 30, "#2fb05af0", shape="Rounded", radius=32),
-                                        anchor("TopLeft", [265, -40])], [
-            obj("Video_Reward_Done_Icon", (-132, 0), [sprite(36, 36, d + 31, "#ffffff", "textures/ui/icon_check.png")]),
-            obj("Video_Reward_Done_Text", (20, 0), [label(260, 44, d + 31, 28, key="label_ad_reward_earned", bold=True,
-                                                          maxWidth=250, **shadowed())]),
+        obj("Video_Reward_Done", None, [sprite(360, 64, d + 30, "#2fb05af0", shape="Rounded", radius=32),
+                                        anchor("TopLeft", [344, -40])], [
+            obj("Video_Reward_Done_Icon", (-146, 0), [sprite(36, 36, d + 31, "#ffffff", "textures/ui/icon_check.png")]),
+            obj("Video_Reward_Done_Text", (22, 0), [label(290, 60, d + 31, 24, key="label_ad_reward_earned", bold=True,
+                                                          maxWidth=290, **shadowed())]),
         ], active=False),
         close_button("Button_Video_Close", None, d + 41, "closePressed", side="TopRight", offset=[-60, -60]),
     ]
