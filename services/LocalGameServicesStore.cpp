@@ -1,18 +1,13 @@
 #include "services/LocalGameServicesStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "save/DateConversion.h"
 
 namespace fs = std::filesystem;
@@ -21,27 +16,15 @@ namespace {
 
 constexpr size_t kMaxText = 32;  // a date's text
 
-// The whole file, or nullopt when it is missing; `tooLarge` when it is over the limit.
-std::optional<std::string> readSmallFile(const fs::path& file, bool& tooLarge) {
-    tooLarge = false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(LocalGameServicesStore::MAX_FILE_BYTES + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    tooLarge = bytes.size() > LocalGameServicesStore::MAX_FILE_BYTES;
+// The whole file; nullopt when there is none. A file that cannot be read whole (a link, too large) is
+// reported in `unusable`.
+std::optional<std::string> readStored(const fs::path& file, std::string& unusable) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+    std::optional<std::string> bytes =
+        eng::readFileNoFollow(file, LocalGameServicesStore::MAX_FILE_BYTES, &unusable);
+    if (!bytes && unusable.empty()) unusable = "cannot be read";
     return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // A new file beside the target, synced, renamed over it, then the folder synced: a crash or power cut
@@ -49,25 +32,7 @@ bool writeAll(int fd, const std::string& bytes) {
 bool writeAtomically(const fs::path& file, const std::string& bytes, std::string& error) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    const fs::path tmp = file.string() + fmt::format(".tmp{}", ::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        error = fmt::format("cannot create {}: {}", tmp.string(), std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!written || ::rename(tmp.c_str(), file.c_str()) != 0) {
-        error = fmt::format("cannot write {}: {}", file.string(), std::strerror(written ? errno : err));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return eng::writeFileAtomically(file, bytes, &error);
 }
 
 bool plainDate(const nlohmann::json& v) {
@@ -104,10 +69,10 @@ std::string LocalGameServicesStore::dateText(const DateTime& when) {
 
 void LocalGameServicesStore::loadScores() {
     const fs::path f = file("leaderboard.json");
-    bool tooLarge = false;
-    std::optional<std::string> bytes = readSmallFile(f, tooLarge);
+    std::string unusable;
+    std::optional<std::string> bytes = readStored(f, unusable);
+    if (!unusable.empty()) return setAside(f, "cannot be read whole (" + unusable + ")");
     if (!bytes) return;  // nothing posted yet
-    if (tooLarge) return setAside(f, "is larger than a leaderboard can be");
     const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
     const nlohmann::json* list = doc.is_object() && doc.contains("scores") ? &doc["scores"] : nullptr;
     if (!list || !list->is_array()) return setAside(f, "does not hold a leaderboard");
@@ -126,10 +91,10 @@ void LocalGameServicesStore::loadScores() {
 
 void LocalGameServicesStore::loadAchievements() {
     const fs::path f = file("achievements.json");
-    bool tooLarge = false;
-    std::optional<std::string> bytes = readSmallFile(f, tooLarge);
+    std::string unusable;
+    std::optional<std::string> bytes = readStored(f, unusable);
+    if (!unusable.empty()) return setAside(f, "cannot be read whole (" + unusable + ")");
     if (!bytes) return;
-    if (tooLarge) return setAside(f, "is larger than the achievements can be");
     const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
     const nlohmann::json* list =
         doc.is_object() && doc.contains("achievements") ? &doc["achievements"] : nullptr;

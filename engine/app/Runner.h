@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/RunOptions.h"
+#include "engine/net/AppServices.h"
 
 namespace eng {
 
@@ -34,6 +35,8 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Addresses of the online services (the data folder is filled in by the runner).
+    AppServicesSettings services;
     // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
     std::vector<GameOption> options;
 };

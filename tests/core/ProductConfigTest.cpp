@@ -41,6 +41,21 @@ TEST_F(ProductConfigTest, TheShippedFileNamesTheGameVorlana) {
     EXPECT_FALSE(c->rewardedVideoAdUnitId.empty());
     EXPECT_FALSE(c->leaderboardId.empty());
     for (const std::string& id : c->achievementIds) EXPECT_FALSE(id.empty());
+    // Offline unless pointed at a service; the maker's seven games have their store pages.
+    EXPECT_EQ(c->remoteConfigUrl, "");
+    EXPECT_EQ(c->collectorUrl, "");
+    EXPECT_EQ(c->makerGames.size(), 7u);
+}
+
+TEST_F(ProductConfigTest, TheServiceAddressesComeFromTheEnvironmentWhenSet) {
+    ProductConfig c;
+    c.remoteConfigUrl = "https://configured";
+    ::unsetenv("VORLANA_REMOTE_CONFIG_URL");
+    ::setenv("VORLANA_COLLECTOR_URL", "http://127.0.0.1:9/collect", 1);
+    c.applyEnvironment();
+    EXPECT_EQ(c.remoteConfigUrl, "https://configured");
+    EXPECT_EQ(c.collectorUrl, "http://127.0.0.1:9/collect");
+    ::unsetenv("VORLANA_COLLECTOR_URL");
 }
 
 TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
@@ -71,6 +86,10 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
         {"{\"product\":{" + good + R"(,"achievementIds":["a","b","c","d",""]}})", "product.achievementIds[4]"},
         {"{\"product\":{" + good + R"(,"videoFill":"sometimes"}})", "product.videoFill"},
         {"{\"product\":{" + good + R"(,"gameServicesOffline":"yes"}})", "product.gameServicesOffline"},
+        {"{\"product\":{" + good + R"(,"remoteConfigUrl":3}})", "product.remoteConfigUrl: expected text"},
+        {"{\"product\":{" + good + R"(,"collectorUrl":[]}})", "product.collectorUrl: expected text"},
+        {"{\"product\":{" + good + R"(,"makerGames":"x"}})", "product.makerGames: expected a list"},
+        {"{\"product\":{" + good + R"(,"makerGames":[1]}})", "product.makerGames: expected a list"},
     };
     for (const Case& c : cases) {
         std::string error;
