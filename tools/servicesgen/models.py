@@ -2,25 +2,17 @@
 leaderboard and achievements screens ("ui/game_services_leaderboard", "ui/game_services_achievements")
 and the notice after a shared screenshot ("ui/share_notice"). Object names are the ones the components
 find; depths sit above everything of the race screen and the menus."""
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
+sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
+from menus import write  # noqa: E402  (one writer of the content's JSON, into assets/)
 
 NAVY = "#13233ef2"
 RIM = "#ffc40099"
 GOLD = "#ffc400"
 MUTED = "#a9b8d0"
-
-
-def write(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", rel + ".json")
 
 
 def obj(name, pos=None, comps=None, children=None, active=True):
