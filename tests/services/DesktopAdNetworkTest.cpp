@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/UIButton.h"
@@ -145,6 +146,25 @@ TEST_F(DesktopAdNetworkTest, ResultsVideoPaysFiveHundredAndAVideoThatOutlivesIts
     EXPECT_EQ(video(), nullptr);
     EXPECT_EQ(SaveGameManager::getTotalMoney(), 530);
     EXPECT_EQ(events, (std::vector<std::string>{"completed", "closed", "completed", "closed"}));
+}
+
+TEST_F(DesktopAdNetworkTest, AResultsButtonPressedWithNoVideoLoadedStaysUsableAndTheMusicPlaysOn) {
+    load();
+    install({VideoFill::Never, false});
+    startRace();
+    crash();
+    ASSERT_TRUE(runUntil([&] { return timeScale() < 1e-6f; }, 3));  // no video: straight to the results
+    eng::AudioSource* music = hud().soundManager->audioSourceInGameMusic.get();
+    ASSERT_NE(music, nullptr);
+    const float volume = music->getVolume();
+    for (const char* button : {"Vungle_Button_AfterGame", "500_Button_AfterGame"}) {
+        click(button);
+        EXPECT_TRUE(object(button).getComponent<eng::UIButton>()->isEnabled) << button;
+    }
+    EXPECT_NE(label("Label_Vungle_Button").text, "Please wait...");
+    run(1);
+    EXPECT_EQ(music->getVolume(), volume) << "the music was not faded out";
+    EXPECT_EQ(video(), nullptr);
 }
 
 }  // namespace
