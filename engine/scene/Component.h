@@ -34,7 +34,12 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline below: the frame's walks ask it of every component
+
+    // Families of components that a system walks every frame tell themselves apart by this tag, without
+    // a dynamic_cast per component (the UI walk's widgets).
+    enum class Family : uint8_t { Other, UI };
+    Family family() const { return family_; }
 
     template <class T>
     T* getComponent() const;
@@ -68,6 +73,9 @@ public:
     // Adds figures to the headless run's summary line.
     virtual void summarize(nlohmann::json& /*summary*/) const {}
 
+protected:
+    explicit Component(Family family) : family_(family) {}
+
 private:
     friend class GameObject;
     friend class World;
@@ -80,11 +88,16 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable delivered without a matching onDisable yet
     bool destroyed_ = false;
+    Family family_ = Family::Other;
 };
 
 }  // namespace eng
 
 #include "engine/scene/GameObject.h"
+
+inline bool eng::Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
 
 template <class T>
 T* eng::Component::getComponent() const {

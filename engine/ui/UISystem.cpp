@@ -184,7 +184,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     UIToggle* toggle = nullptr;
     bool takesTouches = false;
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || !u->isActiveAndEnabled()) continue;
         switch (u->uiKind()) {
             case UIKind::Root:
@@ -232,7 +232,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
 
     // Panels first: their alpha and clip hold for the widgets of their own object too.
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || u->uiKind() != UIKind::Panel || !u->isActiveAndEnabled()) continue;
         const auto* panel = static_cast<UIPanel*>(u);
         n.alpha *= clamp01(panel->alpha);
@@ -247,7 +247,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     UIWidget* tintTarget = button ? button->tintTarget.get() : nullptr;
     const glm::vec4 tint = button ? button->currentTint() : glm::vec4(1.0f);
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || u->uiKind() != UIKind::Widget || !u->isActiveAndEnabled()) continue;
         auto* w = static_cast<UIWidget*>(u);
         n.alpha *= clamp01(w->alpha);
