@@ -17,11 +17,12 @@ inline std::atomic<long long> gAllocations{0};
 inline long long allocations() { return gAllocations.load(std::memory_order_relaxed); }
 
 inline std::atomic<bool> gTracing{false};
-inline std::atomic<int> gTracesLeft{-1};  // -1: not read from the environment yet
+inline std::atomic<int> gTracesLeft{0};
+inline std::atomic<bool> gTraceRead{false};
 inline thread_local bool gInTrace = false;
 
 inline void traceAllocations(bool on) {
-    if (gTracesLeft.load() < 0) {
+    if (!gTraceRead.exchange(true)) {
         const char* n = std::getenv("BENCH_ALLOC_TRACE");
         gTracesLeft = n ? std::atoi(n) : 0;
     }

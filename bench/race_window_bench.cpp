@@ -11,6 +11,9 @@
 // plus draw calls, meshes submitted and culled per frame, the software rasterizer's thread count
 // (LP_NUM_THREADS) and the process's peak memory. Needs a display (Xvfb on a server):
 //
+// Under valgrind --tool=callgrind (repeatable counts whatever the machine's load) each scene's measured
+// frames are dumped on their own.
+//
 //   LP_NUM_THREADS=4 taskset -c 0-4 build/release/bench/race_window_bench [--frames N] [--warmup N]
 //                    [--width W --height H] [--capture FILE.png] [scene ...]
 #include <algorithm>
@@ -24,6 +27,12 @@
 #include <vector>
 
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>  // counts of the measured frames alone when run under callgrind
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include "bench/RacePilot.h"
 #include "core/GameStateManager.h"
@@ -99,13 +108,25 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
         bench::RacePilot pilot(world);
         constexpr double kFrame = 1.0 / 60.0;
         f.frameMs.reserve(static_cast<size_t>(frames));
+        // The warm-up plays undrawn but for its last half second (shaders and first uploads), which keeps a run
+        // short and lets callgrind count the measured frames alone.
+        const int drawFrom = std::max(0, warmup - 30);
+        graphics.setDrawing(drawFrom == 0);
+        if (drawFrom > 0) ui->setRenderer(nullptr);
         double cpuStart = 0;
         for (long long i = 0; i < warmup + frames; ++i) {
-            if (i == warmup) cpuStart = processCpuMs();
+            if (i == drawFrom && drawFrom > 0) {
+                graphics.setDrawing(true);
+                ui->setRenderer(&renderer, &graphics.textures());
+            }
+            if (i == warmup) {
+                cpuStart = processCpuMs();
+                CALLGRIND_ZERO_STATS;
+            }
             pilot.step(i);
             const auto start = Clock::now();
             world.frame(kFrame);
-            window.present();
+            if (graphics.drawing()) window.present();
             const auto end = Clock::now();
             if (i < warmup) continue;
             f.frameMs.push_back(ms(start, end));
@@ -119,6 +140,7 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
             f.triangles += s.triangles;
         }
         f.cpuMs = processCpuMs() - cpuStart;
+        CALLGRIND_DUMP_STATS_AT(scene.c_str());
         if (!capture.empty()) {
             renderer.requestCapture(capture);
             world.frame(kFrame);

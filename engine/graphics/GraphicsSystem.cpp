@@ -20,6 +20,14 @@ GraphicsSystem* GraphicsSystem::current() { return gCurrent; }
 GraphicsSystem::GraphicsSystem(Renderer& renderer) : renderer_(renderer), meshes_(renderer), textures_(renderer) {
     meshes_.addPrimitives();
     gCurrent = this;
+    // Room for a race scene's drawing components, so switching things on mid-race adds without growing.
+    cameras_.reserve(8);
+    lights_.reserve(64);
+    settings_.reserve(4);
+    meshRenderers_.reserve(2048);
+    emitters_.reserve(256);
+    shadows_.reserve(64);
+    strips_.reserve(16);
     picks_.reserve(64);
 }
 

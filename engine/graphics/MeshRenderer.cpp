@@ -36,6 +36,9 @@ void MeshRenderer::awake() {
         textures_.push_back(d.texture);
     }
     resolved_ = false;
+    // Meshes and textures are found now, while the object is made, not at its first drawing (which may
+    // come in the middle of a race: an ambulance's warning light).
+    if (auto* g = GraphicsSystem::current()) resolve(*g);
 }
 
 void MeshRenderer::onEnable() {

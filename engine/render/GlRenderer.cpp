@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -342,7 +343,9 @@ bool GlRenderer::Impl::init(std::string* error) {
 
     const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n", ""};
     for (int i = 0; i < 4; ++i) {
-        meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, meshDefines[i]);
+        std::string defs = std::string(meshDefines[i]) + (getenv("EXP_DEFS") ? getenv("EXP_DEFS") : "");
+        for (auto& ch : defs) if (ch == ';') ch = '\n';
+        meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defs.c_str());
         if (!meshPrograms[i]) return false;
     }
     for (int i = 0; i < 2; ++i) {
@@ -823,7 +826,7 @@ TextureHandle GlRenderer::createTexture(const ImageView& image, const TextureOpt
     GLint minFilter = options.smooth ? GL_LINEAR : GL_NEAREST;
     if (options.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        minFilter = options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+        minFilter = options.smooth ? (getenv("EXP_BILINEAR") ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     return impl_->textures.add(t);

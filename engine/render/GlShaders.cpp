@@ -96,9 +96,17 @@ void main() {
         vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
         float ndl = max(dot(n, uSunDir.xyz), 0.0);
         diffuse += uSunColor.rgb * ndl;
+#ifdef NOSPEC
+        vec3 spec = vec3(0.0);
+#else
         vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
+#endif
         // Only the lights whose range reaches this object (chosen per object on the CPU).
+#ifdef NOLIGHTS
+        int count = 0;
+#else
         int count = int(vLights & 15u);
+#endif
         for (int k = 0; k < count; ++k) {
             int i = int((vLights >> uint(4 + 3 * k)) & 7u);
             vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
@@ -115,8 +123,14 @@ void main() {
     }
 #endif
     color += vEmissive.rgb;
+#ifndef NOFOG
     if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, fogFactor(vWorldPos));
+#endif
+#ifdef NOSQRT
+    fragColor = vec4(clamp(color, 0.0, 1.0), alpha);
+#else
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+#endif
 }
 )";
 
