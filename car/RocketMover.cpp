@@ -36,12 +36,15 @@ void RocketMover::awake() {
 void RocketMover::onEnable() {
     rocketSpeed = 200;
     hit_ = false;
+    launchFrame_ = time().frameCount;
 }
 
 // Switched off rather than destroyed: the launcher takes it again.
 void RocketMover::putAway() { gameObject().setActive(false); }
 
 void RocketMover::update() {
+    // A reused rocket starts flying on the frame after its launch, as a newly made one does.
+    if (time().frameCount == launchFrame_) return;
     const float dt = time().deltaTime;
     rocketSpeed += dt * 70;
     const float carSpeed = carMover ? carMover->getSpeed() : 0;

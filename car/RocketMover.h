@@ -34,4 +34,5 @@ private:
     eng::Handle<eng::GameObject> explosion_;  // made at the first hit, shown again at the next
     eng::Handle<SpriteManager> explosionFlipBook_;
     bool hit_ = false;  // it has hit something and is on its way out
+    uint64_t launchFrame_ = ~uint64_t{0};
 };

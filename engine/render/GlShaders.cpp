@@ -14,14 +14,16 @@ layout(std140) uniform Frame {
     vec4 uAmbient;       // linear rgb
     vec4 uSunDir;        // direction toward the sun (unit)
     vec4 uSunColor;      // linear rgb * intensity
-    vec4 uLightPosRange[8];    // position, 1 / range^2
-    vec4 uLightDirSpot[8];     // spot direction (unit), cone scale
-    vec4 uLightColorSpot[8];   // linear rgb * intensity, cone offset (spot = cos * scale + offset)
-    ivec4 uLightCount;
+    vec4 uCameraDir;     // the way the camera looks (unit)
 };
 float fogFactor(vec3 worldPos) {
     float d = length(worldPos - uCameraPos.xyz);
     return uFogParams.z * clamp((d - uFogParams.x) * uFogParams.y, 0.0, 1.0);
+}
+// The fog's ramp along the view before clamping: linear in the position, so a vertex can compute it and
+// the fragments get it exact by interpolation (the view is narrow: depth and distance differ by < 3 %).
+float fogRamp(vec3 worldPos) {
+    return (dot(worldPos - uCameraPos.xyz, uCameraDir.xyz) - uFogParams.x) * uFogParams.y;
 }
 )";
 
@@ -37,14 +39,17 @@ layout(location = 7) in vec4 iColor;     // linear rgb, alpha
 layout(location = 8) in vec4 iEmissive;  // linear rgb, fog enabled
 layout(location = 9) in vec4 iUvTransform;  // scale xy, offset zw
 layout(location = 10) in vec4 iSurface;  // specular, shininess
-layout(location = 11) in uint iLights;   // lights reaching this object: count in bits 0-3, then 3-bit indices
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmissive;
-out vec2 vSurface;
-flat out uint vLights;
+out vec3 vSurface;  // specular, shininess, fog ramp
+#ifdef VERTEX_SUN
+out vec3 vSunDiffuse;  // ambient and sun light at the vertex
+out vec3 vSunSpecular;
+float highlight(float x, float n) { return x / (n - n * x + x); }
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -57,25 +62,64 @@ void main() {
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
     vColor = iColor;
     vEmissive = iEmissive;
-    vSurface = iSurface.xy;
-    vLights = iLights;
+    vSurface = vec3(iSurface.xy, fogRamp(world.xyz));
+#ifdef VERTEX_SUN
+    // The sun and the ambient per vertex: exact on the flat faces the game is built of, and it spares
+    // every fragment the normalizing and the highlight.
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos.xyz - world.xyz);
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    vSunDiffuse = uAmbient.rgb * (0.8 + 0.2 * n.y) + uSunColor.rgb * ndl;
+    vSunSpecular = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), iSurface.y) * ndl);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// Variants by #define: TEXTURED (else the colour alone), LIT (else unlit).
+// Variants by #define: TEXTURED (else the colour alone), LIT (else unlit), LIGHTS (the number of point
+// and spot lights, 0 to 8), VERTEX_SUN (the sun and ambient come lit from the vertices; without it, for
+// double-sided surfaces, each fragment lights itself from the side it shows).
+//
+// The point and spot lights come per draw call, as uniforms: the renderer draws together only objects
+// reached by the same lights, and picks the variant with room for them, so every fragment of a call runs
+// the same fixed loop over plain values (a software rasterizer pays dearly for a light list that differs
+// from fragment to fragment, or a loop whose length it does not know).
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
+// Per light: position, 1 / range^2; spot direction (unit), cone scale; linear colour * intensity, cone
+// offset (the cone term is cos * scale + offset, clamped).
+#if LIGHTS > 0
+uniform vec4 uLights[3 * LIGHTS];
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmissive;
-in vec2 vSurface;
-flat in uint vLights;
+in vec3 vSurface;
+#ifdef VERTEX_SUN
+in vec3 vSunDiffuse;
+in vec3 vSunSpecular;
+#endif
 out vec4 fragColor;
 // Schlick's stand-in for pow(x, n): a division instead of exp2/log2, which software drivers pay dearly for.
 float highlight(float x, float n) { return x / (n - n * x + x); }
+#if LIGHTS > 0
+void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout vec3 spec) {
+    vec4 posRange = uLights[3 * k];
+    vec4 dirSpot = uLights[3 * k + 1];
+    vec4 colorSpot = uLights[3 * k + 2];
+    vec3 toLight = posRange.xyz - vWorldPos;
+    float d2 = dot(toLight, toLight);
+    vec3 l = toLight * inversesqrt(max(d2, 1e-6));
+    float falloff = clamp(1.0 - d2 * posRange.w, 0.0, 1.0);
+    float cone = clamp(dot(-l, dirSpot.xyz) * dirSpot.w + colorSpot.w, 0.0, 1.0);
+    vec3 radiance = colorSpot.rgb * (falloff * falloff * cone * cone);
+    float nl = max(dot(n, l), 0.0);
+    diffuse += radiance * nl;
+    spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
+}
+#endif
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
@@ -88,49 +132,35 @@ void main() {
     vec3 color = albedo;
 #ifdef LIT
     {
+        float shininess = vSurface.y;
+#ifdef VERTEX_SUN
+        vec3 diffuse = vSunDiffuse;
+        vec3 spec = vSunSpecular;
+#if LIGHTS > 0
+        vec3 n = normalize(vNormal);
+        vec3 v = normalize(uCameraPos.xyz - vWorldPos);
+#endif
+#else
+        // Double-sided surfaces: lit per fragment, from the side that faces the camera.
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCameraPos.xyz - vWorldPos);
-        float shininess = vSurface.y;
         // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
         vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
         float ndl = max(dot(n, uSunDir.xyz), 0.0);
         diffuse += uSunColor.rgb * ndl;
-#ifdef NOSPEC
-        vec3 spec = vec3(0.0);
-#else
         vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
 #endif
-        // Only the lights whose range reaches this object (chosen per object on the CPU).
-#ifdef NOLIGHTS
-        int count = 0;
-#else
-        int count = int(vLights & 15u);
+        // Only the lights whose range reaches this draw's objects (chosen on the CPU).
+#if LIGHTS > 0
+        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, spec);
 #endif
-        for (int k = 0; k < count; ++k) {
-            int i = int((vLights >> uint(4 + 3 * k)) & 7u);
-            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-            float d2 = dot(toLight, toLight);
-            vec3 l = toLight * inversesqrt(max(d2, 1e-6));
-            float falloff = clamp(1.0 - d2 * uLightPosRange[i].w, 0.0, 1.0);
-            float cone = clamp(dot(-l, uLightDirSpot[i].xyz) * uLightDirSpot[i].w + uLightColorSpot[i].w, 0.0, 1.0);
-            vec3 radiance = uLightColorSpot[i].rgb * (falloff * falloff * cone * cone);
-            float nl = max(dot(n, l), 0.0);
-            diffuse += radiance * nl;
-            spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
-        }
         color = albedo * diffuse + spec * vSurface.x;
     }
 #endif
     color += vEmissive.rgb;
-#ifndef NOFOG
-    if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, fogFactor(vWorldPos));
-#endif
-#ifdef NOSQRT
-    fragColor = vec4(clamp(color, 0.0, 1.0), alpha);
-#else
+    if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, uFogParams.z * clamp(vSurface.z, 0.0, 1.0));
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
-#endif
 }
 )";
 
