@@ -15,7 +15,8 @@
 // frames are dumped on their own.
 //
 //   LP_NUM_THREADS=4 taskset -c 0-4 build/release/bench/race_window_bench [--frames N] [--warmup N]
-//                    [--width W --height H] [--capture FILE.png] [scene ...]
+//                    [--drawn-warmup N] [--width W --height H] [--capture FILE.png] [scene ...]
+// (--warmup frames play first, the last --drawn-warmup of them drawn; defaults 1200, 300 and 30.)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,8 +83,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& scene, int warmup, int frames,
-            const std::string& capture) {
+Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& scene, int warmup,
+            int drawnWarmup, int frames, const std::string& capture) {
     Figures f;
     {
         eng::World world;
@@ -108,9 +109,9 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
         bench::RacePilot pilot(world);
         constexpr double kFrame = 1.0 / 60.0;
         f.frameMs.reserve(static_cast<size_t>(frames));
-        // The warm-up plays undrawn but for its last half second (shaders and first uploads), which keeps a run
-        // short and lets callgrind count the measured frames alone.
-        const int drawFrom = std::max(0, warmup - 30);
+        // The warm-up plays undrawn but for its last half second (shaders and first uploads), which keeps a
+        // run short and lets callgrind count the measured frames alone.
+        const int drawFrom = std::max(0, warmup - drawnWarmup);
         graphics.setDrawing(drawFrom == 0);
         if (drawFrom > 0) ui->setRenderer(nullptr);
         double cpuStart = 0;
@@ -158,7 +159,7 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 1200, warmup = 300, width = 1280, height = 720;
+    int frames = 1200, warmup = 300, drawnWarmup = 30, width = 1280, height = 720;
     std::string capture;
     std::vector<std::string> scenes;
     for (int i = 1; i < argc; ++i) {
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(next()));
         else if (!std::strcmp(argv[i], "--warmup"))
             warmup = std::max(0, std::atoi(next()));
+        else if (!std::strcmp(argv[i], "--drawn-warmup"))
+            drawnWarmup = std::max(1, std::atoi(next()));
         else if (!std::strcmp(argv[i], "--width"))
             width = std::atoi(next());
         else if (!std::strcmp(argv[i], "--height"))
@@ -174,10 +177,11 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--capture"))
             capture = next();
         else if (argv[i][0] == '-') {
-            std::fprintf(
-                stderr,
-                "usage: %s [--frames N] [--warmup N] [--width W --height H] [--capture FILE] [scene ...]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--frames N] [--warmup N] [--drawn-warmup N] [--width W --height H] "
+                         "[--capture FILE] "
+                         "[scene ...]\n",
+                         argv[0]);
             return 2;
         } else
             scenes.emplace_back(argv[i]);
@@ -212,7 +216,8 @@ int main(int argc, char** argv) {
     for (const std::string& scene : scenes) {
         Figures f;
         try {
-            f = run(*window, *renderer, scene, warmup, frames, scenes.size() == 1 ? capture : std::string());
+            f = run(*window, *renderer, scene, warmup, drawnWarmup, frames,
+                    scenes.size() == 1 ? capture : std::string());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s: %s\n", scene.c_str(), e.what());
             return 2;

@@ -267,6 +267,11 @@ struct GlRenderer::Impl {
     std::vector<MeshInstance> instances;        // in submission order
     std::vector<MeshInstance> sortedInstances;  // in draw order
     std::vector<MeshDraw> opaqueDraws, blendedDraws;
+    struct OpaqueRun {
+        uint32_t first, count;
+        float nearest;  // depth of its nearest instance
+    };
+    std::vector<OpaqueRun> opaqueRuns;
     std::vector<ParticleInstance> particles;
     std::vector<ParticleRun> particleRuns;
     std::vector<float> particleDepths;
@@ -448,6 +453,7 @@ bool GlRenderer::Impl::init(std::string* error) {
     instances.reserve(4096);
     sortedInstances.reserve(4096);
     opaqueDraws.reserve(4096);
+    opaqueRuns.reserve(1024);
     blendedDraws.reserve(1024);
     particles.reserve(16384);
     particleRuns.reserve(64);
@@ -576,13 +582,22 @@ void GlRenderer::Impl::drawOpaque() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    MeshState state;
+    // Runs (one instanced call each) go out nearest first: what they hide is then rejected by the
+    // depth test before it is shaded, which on a software rasterizer is most of a frame's cost.
+    opaqueRuns.clear();
     for (size_t i = 0; i < opaqueDraws.size();) {
         size_t j = i + 1;
-        while (j < opaqueDraws.size() && opaqueDraws[j].key == opaqueDraws[i].key) ++j;
-        drawMeshRun(opaqueDraws[i], static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), state);
+        float nearest = opaqueDraws[i].depth;
+        while (j < opaqueDraws.size() && opaqueDraws[j].key == opaqueDraws[i].key)
+            nearest = std::min(nearest, opaqueDraws[j++].depth);
+        opaqueRuns.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), nearest});
         i = j;
     }
+    std::sort(opaqueRuns.begin(), opaqueRuns.end(), [](const OpaqueRun& a, const OpaqueRun& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
+    MeshState state;
+    for (const OpaqueRun& r : opaqueRuns) drawMeshRun(opaqueDraws[r.first], r.first, r.count, state);
 }
 
 void GlRenderer::Impl::drawDecals() {

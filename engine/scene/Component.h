@@ -7,6 +7,7 @@
 // onDestroy. Timed sequences started by a component keep running while it is disabled; deactivating or
 // destroying its object stops them.
 #include <nlohmann/json_fwd.hpp>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/scene/Handle.h"
@@ -55,9 +56,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A component that does not override a step is found out at its first call (the base marks it) and
+    // then skipped by the world's walk: most components step in one phase or none.
+    virtual void fixedUpdate() { noStep_ |= kNoFixedUpdate; }
+    virtual void update() { noStep_ |= kNoUpdate; }
+    virtual void lateUpdate() { noStep_ |= kNoLateUpdate; }
     virtual void onTriggerEnter(BoxTrigger& /*other*/) {}
     virtual void onTriggerStay(BoxTrigger& /*other*/) {}
     virtual void onTriggerExit(BoxTrigger& /*other*/) {}
@@ -89,6 +92,8 @@ private:
     bool enableNotified_ = false;  // onEnable delivered without a matching onDisable yet
     bool destroyed_ = false;
     Family family_ = Family::Other;
+    static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    uint8_t noStep_ = 0;  // steps found to be the base's empty ones
 };
 
 }  // namespace eng
