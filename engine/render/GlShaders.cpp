@@ -45,9 +45,14 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmissive;
 out vec3 vSurface;  // specular, shininess, fog ramp
-#ifdef VERTEX_SUN
-out vec3 vSunDiffuse;  // ambient and sun light at the vertex
-out vec3 vSunSpecular;
+// Unlit, and lit with the sun from the vertices: the fragment's colour is texture * vLitColor + vLitAdd,
+// fogged by vLitAdd.w (clamped; below 0 where there is no fog).
+#if !defined(LIT) || defined(VERTEX_SUN)
+#define FOLDED
+out vec4 vLitColor;  // colour * (ambient + sun), alpha
+out vec4 vLitAdd;    // sun highlight * specular + emissive, fog ramp
+#endif
+#ifdef LIT
 float highlight(float x, float n) { return x / (n - n * x + x); }
 #endif
 void main() {
@@ -63,14 +68,20 @@ void main() {
     vColor = iColor;
     vEmissive = iEmissive;
     vSurface = vec3(iSurface.xy, fogRamp(world.xyz));
-#ifdef VERTEX_SUN
+#ifdef FOLDED
+    vec3 diffuse = vec3(1.0);
+    vec3 add = iEmissive.rgb;
+#ifdef LIT
     // The sun and the ambient per vertex: exact on the flat faces the game is built of, and it spares
-    // every fragment the normalizing and the highlight.
+    // every fragment the normalizing, the highlight and most of what it would interpolate.
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos.xyz - world.xyz);
     float ndl = max(dot(n, uSunDir.xyz), 0.0);
-    vSunDiffuse = uAmbient.rgb * (0.8 + 0.2 * n.y) + uSunColor.rgb * ndl;
-    vSunSpecular = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), iSurface.y) * ndl);
+    diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y) + uSunColor.rgb * ndl;
+    add += uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), iSurface.y) * ndl) * iSurface.x;
+#endif
+    vLitColor = vec4(iColor.rgb * diffuse, iColor.a);
+    vLitAdd = vec4(add, iEmissive.w * uFogParams.z > 0.5 ? fogRamp(world.xyz) : -1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -97,9 +108,10 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmissive;
 in vec3 vSurface;
-#ifdef VERTEX_SUN
-in vec3 vSunDiffuse;
-in vec3 vSunSpecular;
+#if !defined(LIT) || defined(VERTEX_SUN)
+#define FOLDED
+in vec4 vLitColor;
+in vec4 vLitAdd;
 #endif
 out vec4 fragColor;
 // Schlick's stand-in for pow(x, n): a division instead of exp2/log2, which software drivers pay dearly for.
@@ -123,43 +135,45 @@ void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout 
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec3 albedo = tex.rgb * tex.rgb * vColor.rgb;
-    float alpha = tex.a * vColor.a;
+    vec3 base = tex.rgb * tex.rgb;
+    float texAlpha = tex.a;
 #else
-    vec3 albedo = vColor.rgb;
-    float alpha = vColor.a;
+    vec3 base = vec3(1.0);
+    float texAlpha = 1.0;
 #endif
-    vec3 color = albedo;
-#ifdef LIT
+#ifdef FOLDED
+    vec3 color = base * vLitColor.rgb + vLitAdd.rgb;
+    float alpha = texAlpha * vLitColor.a;
+#if defined(LIT) && LIGHTS > 0
+    // Only the lights whose range reaches this draw's objects (chosen on the CPU).
     {
-        float shininess = vSurface.y;
-#ifdef VERTEX_SUN
-        vec3 diffuse = vSunDiffuse;
-        vec3 spec = vSunSpecular;
-#if LIGHTS > 0
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos.xyz - vWorldPos);
-#endif
-#else
-        // Double-sided surfaces: lit per fragment, from the side that faces the camera.
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos.xyz - vWorldPos);
-        // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
-        vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
-        float ndl = max(dot(n, uSunDir.xyz), 0.0);
-        diffuse += uSunColor.rgb * ndl;
-        vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
-#endif
-        // Only the lights whose range reaches this draw's objects (chosen on the CPU).
-#if LIGHTS > 0
-        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, spec);
-#endif
-        color = albedo * diffuse + spec * vSurface.x;
+        vec3 diffuse = vec3(0.0), spec = vec3(0.0);
+        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, vSurface.y, diffuse, spec);
+        color += base * vColor.rgb * diffuse + spec * vSurface.x;
     }
 #endif
-    color += vEmissive.rgb;
+    color = mix(color, uFogColor.rgb, clamp(vLitAdd.w, 0.0, 1.0));
+#else
+    // Double-sided surfaces: lit per fragment, from the side that faces the camera.
+    vec3 albedo = base * vColor.rgb;
+    float alpha = texAlpha * vColor.a;
+    float shininess = vSurface.y;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos.xyz - vWorldPos);
+    // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
+    vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    diffuse += uSunColor.rgb * ndl;
+    vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
+#if LIGHTS > 0
+    for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, spec);
+#endif
+    vec3 color = albedo * diffuse + spec * vSurface.x + vEmissive.rgb;
     if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, uFogParams.z * clamp(vSurface.z, 0.0, 1.0));
+#endif
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
 }
 )";
@@ -172,6 +186,10 @@ layout(location = 3) in vec4 iStretch;    // world velocity * stretch
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+#ifndef TEXTURED
+uniform int uAdditive;
+out vec4 vShaded;  // the particle's final colour and alpha (a plain disc's colour is the same all over)
+#endif
 void main() {
     vec3 center = (uView * vec4(iPosSize.xyz, 1.0)).xyz;
     vec3 streak = mat3(uView) * iStretch.xyz;
@@ -192,6 +210,13 @@ void main() {
     vUv = aCorner + 0.5;
     vColor = iColor;
     vFog = fogFactor(iPosSize.xyz);
+#ifndef TEXTURED
+    vec3 color = iColor.rgb;
+    float alpha = iColor.a;
+    if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
+    else color = mix(color, uFogColor.rgb, vFog);
+    vShaded = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+#endif
     gl_Position = uProj * vec4(center + offset, 1.0);
 }
 )";
@@ -203,21 +228,24 @@ uniform int uAdditive;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
+#ifndef TEXTURED
+in vec4 vShaded;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 color = tex.rgb * tex.rgb * vColor.rgb;
     float alpha = tex.a * vColor.a;
-#else
-    vec2 c = vUv * 2.0 - 1.0;
-    float edge = clamp(1.0 - dot(c, c), 0.0, 1.0);
-    vec3 color = vColor.rgb;
-    float alpha = vColor.a * edge * edge;
-#endif
     if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
     else color = mix(color, uFogColor.rgb, vFog);
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+#else
+    // A soft round sprite (rain, sparks): the colour came shaded from the vertices.
+    vec2 c = vUv * 2.0 - 1.0;
+    float edge = clamp(1.0 - dot(c, c), 0.0, 1.0);
+    fragColor = vec4(vShaded.rgb, vShaded.a * edge * edge);
+#endif
 }
 )";
 
