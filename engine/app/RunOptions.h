@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -25,11 +26,16 @@ struct RunOptions {
     std::string dataDir;
     std::string locale;                // overrides the device locale (for trying the languages)
     bool fullscreen = false;
+    // --window WxH: the window's size in screen pixels (headless: the screen the game lays out for);
+    // 0 x 0 when not given (1280 x 720). Each side is checked to lie within the limits below.
+    int windowWidth = 0, windowHeight = 0;
+    static constexpr int kMinWindowSide = 120, kMaxWindowSide = 16384;
     bool help = false;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line naming it.
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
-const char* runOptionsHelp();
+// The usage text, naming the program as it was started ("game" in the build, the game's name installed).
+std::string runOptionsHelp(std::string_view program);
 
 }  // namespace eng
