@@ -2,6 +2,13 @@
 
 #include <vorbis/vorbisenc.h>
 
+// The decoder's implementation lives in libstb; only the declarations are wanted here.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -75,6 +82,48 @@ bool writeOgg(const std::string& path, const Buffer& b, float quality) {
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+
+// The decoded file's peak, 0..1 (as the game's decoder reads it), or a negative value on failure.
+double decodedPeak(const std::string& path) {
+    int channels = 0, rate = 0;
+    short* pcm = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &pcm);
+    if (frames <= 0 || !pcm) return -1;
+    int peak = 0;
+    for (long i = 0; i < static_cast<long>(frames) * channels; ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    std::free(pcm);
+    return peak / 32767.0;
+}
+
+}  // namespace
+
+bool writeOggAtPeak(const std::string& path, const Buffer& b, float quality) {
+    const double wanted = peakOf(b);
+    if (wanted <= 0) return writeOgg(path, b, quality);
+    // The coded peak of a noisy sound wanders with the gain, so the attempts are kept apart and the one
+    // closest to the wanted peak without passing it is written last.
+    double gain = 1, bestGain = 1, bestError = -1e9;
+    Buffer scaled;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        scaled = b;
+        for (float& v : scaled) v *= static_cast<float>(gain);
+        if (!writeOgg(path, scaled, quality)) return false;
+        const double got = decodedPeak(path);
+        if (got <= 0) return false;
+        const double errorDb = 20 * std::log10(got / wanted);
+        if (errorDb <= 0.02 && errorDb > bestError) {
+            bestError = errorDb;
+            bestGain = gain;
+        }
+        if (errorDb <= 0.02 && errorDb > -0.05) return true;
+        gain *= wanted / got * std::pow(10.0, -0.01 / 20);
+    }
+    scaled = b;
+    for (float& v : scaled) v *= static_cast<float>(bestGain);
+    return writeOgg(path, scaled, quality);
 }
 
 }  // namespace soundgen

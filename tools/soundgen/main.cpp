@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
             std::filesystem::remove(outDir / (c.path + ".wav"), ec);  // left by older builds, found first
-            if (!writeOgg(file.string(), b)) {
+            if (!writeOggAtPeak(file.string(), b)) {
                 failed[i] = 1;
                 reports[i] = "cannot write " + file.string();
                 return;
