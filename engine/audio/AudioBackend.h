@@ -39,6 +39,8 @@ public:
     AudioBackend& operator=(const AudioBackend&) = delete;
 
     virtual std::string_view name() const = 0;  // "null" or "openal", for the log
+    // Whether the backend plays the clips' samples; one that does not gets clips of their shape alone.
+    virtual bool needsSamples() const { return true; }
 
     // --- sources (create and destroy at load time, not per frame) ---
     AudioSourceId createSource();  // enabled, volume 1, pitch 1, no loop, no clip, stopped
@@ -174,6 +176,7 @@ private:
 class NullAudioBackend final : public AudioBackend {
 public:
     std::string_view name() const override { return "null"; }
+    bool needsSamples() const override { return false; }
     void update(double dt) override;
 };
 

@@ -34,6 +34,12 @@ public:
     TextureCache& textures() { return textures_; }
     TextureHandle texture(const TextureRef& ref);  // resolves once, then cached in the ref
     const CameraParams& lastCamera() const { return frame_.camera; }
+    // Whether a world-space sphere touches this frame's view (valid while drawing).
+    bool sphereInView(const glm::vec3& center, float radius) const {
+        for (const glm::vec4& p : frustum_)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
     // Headless runs show nothing: with drawing off the system neither submits nor steps particles, so a
     // headless race costs only its simulation. Components still register and resolve their resources.
     void setDrawing(bool drawing) { drawing_ = drawing; }
@@ -68,6 +74,7 @@ private:
     MeshLibrary meshes_;
     TextureCache textures_;
     FrameParams frame_;
+    glm::vec4 frustum_[6]{};  // this frame's view planes, inward, normalized
     bool drawing_ = true;
     bool worldCovered_ = false;
     std::vector<Camera*> cameras_;

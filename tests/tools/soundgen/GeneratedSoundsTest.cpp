@@ -62,7 +62,9 @@ TEST(GeneratedSounds, EveryClipLoadsWithItsLengthLevelAndSeam) {
         EXPECT_EQ(clip->sampleRate(), 44100);
         EXPECT_NEAR(clip->length(), e.seconds, 0.01);
         EXPECT_LE(peakDb(*clip), e.peakDb + 0.05);  // never clipped
-        EXPECT_GE(peakDb(*clip), e.peakDb - (e.loop && e.path[0] == 'm' ? 4.0 : 0.1));  // music: loudness sets the level
+        // Lossy coding moves a noisy sound's peak; the generator keeps it from passing the mark and within
+        // about half a decibel below it (music: loudness sets the level).
+        EXPECT_GE(peakDb(*clip), e.peakDb - (e.loop && e.path[0] == 'm' ? 4.0 : 0.6));
         if (e.loop) expectSeamless(*clip);
     }
 }
