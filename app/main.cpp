@@ -9,6 +9,7 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
+#include "services/DesktopServices.h"
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -38,5 +39,7 @@ int main(int argc, char** argv) {
         DesktopControls::defineActions(actions);
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
     };
+    // The desktop's rewarded videos and game services, with their command-line options.
+    DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);
 }
