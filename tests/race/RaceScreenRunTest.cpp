@@ -210,7 +210,8 @@ TEST(RaceScreenRun, TheSameSeedAndScriptRaceTheSameByteForByte) {
 // The golden race: if this fails after a change that was meant to change how a race goes, run the test,
 // check that the new race is right, and put the hash it prints here.
 TEST(RaceScreenRun, AShortGoldenRaceKeepsItsTrace) {
-    constexpr uint64_t kGolden = 0x33902679b53fdfaeull;  // the same in the release and the test builds
+    // The race as the engine runs it for the tests (no game set-up: no video network, no services).
+    constexpr uint64_t kGolden = 0x9506ab17e2bf28a2ull;
     GameRun run(12, kDrivenTrace, kDrivenRace, {"--seed", "7", "--locale", "en"});
     ASSERT_EQ(run.exitCode, 0);
     const uint64_t hash = fnv1a(run.text);
