@@ -58,6 +58,8 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
         {"{\"product\":{" + good + R"(,"dataFolder":".."}})", "product.dataFolder: expected a plain folder name"},
         {"{\"product\":{" + good + R"(,"dataFolder":"a/../b"}})", "product.dataFolder: expected a plain folder name"},
         {"{\"product\":{" + good + R"(,"packageId":""}})", "product.packageId: expected a plain identifier"},
+        {R"({"product":{"name":)" + std::string(1000, '['), "nested deeper than 16 levels"},
+        {"{\"product\":{" + good + "}}" + std::string(2 << 20, ' '), "larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -69,6 +71,8 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
     EXPECT_TRUE(ProductConfig::load(write("{\"product\":{" + good + "}}"), error)) << error;
     EXPECT_FALSE(ProductConfig::load(dir_ / "missing.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    EXPECT_FALSE(ProductConfig::load(dir_, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 }  // namespace
