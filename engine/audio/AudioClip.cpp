@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
 
 // The implementation lives in libstb; only the declarations are wanted here.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+
+#include "engine/core/BoundedFile.h"
 
 namespace eng {
 
@@ -229,7 +230,10 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
         return nullptr;
     }
     const int channels = std::min(info.channels, 2);
-    const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * sampleRate);
+    // A few bytes of stream can stand for a whole block of samples, so the decoded size is bounded on its
+    // own: ten minutes of stereo at 48 kHz.
+    const size_t maxFrames = std::min(static_cast<size_t>(kMaxClipSeconds * sampleRate),
+                                      static_cast<size_t>(kMaxClipSeconds * 48000 * 2) / static_cast<size_t>(channels));
 
     std::vector<int16_t> samples;
     std::vector<int16_t> block(4096 * static_cast<size_t>(channels));
@@ -255,24 +259,14 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
 }
 
 ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error) {
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = fmt::format("cannot read sound file '{}': {}", file.string(), ec.message());
-        return nullptr;
-    }
-    if (fileSize > kMaxClipFileBytes) {
-        error = fmt::format("sound file '{}' is too large ({} bytes)", file.string(), fileSize);
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = fmt::format("cannot read sound file '{}'", file.string());
-        return nullptr;
-    }
-    // The content decides the decoder, so a misnamed file still loads or fails with a clear reason.
     std::string why;
+    auto text = readBoundedFile(file, kMaxClipFileBytes, why);
+    if (!text) {
+        error = fmt::format("cannot read sound file {}", why);
+        return nullptr;
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
+    // The content decides the decoder, so a misnamed file still loads or fails with a clear reason.
     ClipPtr clip;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         clip = decodeOggVorbis(bytes, std::move(name), why);
