@@ -6,6 +6,7 @@
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
 #include "engine/scene/Assets.h"
+#include "frontend/SaveFailedNotice.h"
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     setup.defaultScene = "lvl_son2";  // until the menus exist
     setup.dataFolderName = product->dataFolder;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
+    setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };
     return eng::runGame(argc, argv, setup);
 }

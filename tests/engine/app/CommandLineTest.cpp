@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include "engine/app/RunOptions.h"
 #include "engine/app/Runner.h"
 #include "engine/platform/FolderLock.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/TempAssets.h"
 
 namespace {
@@ -109,7 +111,7 @@ protected:
         for (const auto& a : args) argv.push_back(a.c_str());
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        int code = eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{});
+        int code = eng::runGame(static_cast<int>(argv.size()), argv.data(), setup_);
         stderrText = testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
         return code;
@@ -117,6 +119,7 @@ protected:
 
     testing_support::TempAssets assets_;
     fs::path dir_;
+    eng::GameSetup setup_;
 };
 
 TEST_F(GameProgram, BadFilesAndFoldersStopItWithOneLine) {
@@ -163,6 +166,31 @@ TEST_F(GameProgram, ASecondCopyOnTheSameDataFolderStops) {
     std::string err;
     EXPECT_EQ(run({"--data-dir", data.string()}, err), 0) << err;
     EXPECT_TRUE(eng::FolderLock::acquire(data, error).has_value()) << "released at the end of the run";
+}
+
+// A disk that is full: nothing can be written.
+class FullDisk : public eng::FileWrites {
+public:
+    int open(const char*, int, mode_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST_F(GameProgram, AFailedSaveIsLoggedAndShownToThePlayerOnce) {
+    std::ofstream(dir_ / "pauses.txt") << "0.1 pause\n0.2 resume\n0.3 pause\n0.4 resume\n";
+    int shown = 0;
+    setup_.showSaveFailed = [&](eng::World&) { ++shown; };
+    FullDisk disk;
+    eng::PreferenceStore::setFileWrites(&disk);
+    std::string err;
+    // Each system pause saves; both fail, and so does the save at the end.
+    EXPECT_EQ(run({"--input", (dir_ / "pauses.txt").string(), "--seconds", "0.5"}, err), 0) << "the game runs on";
+    eng::PreferenceStore::setFileWrites(nullptr);
+    EXPECT_EQ(shown, 1);
+    size_t first = err.find("progress could not be saved (No space left on device)");
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("progress could not be saved", first + 1), std::string::npos) << "said once: " << err;
 }
 
 }  // namespace
