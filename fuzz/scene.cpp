@@ -31,11 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     eng::SceneLoader::clearCache();
 
-    eng::NullRenderer renderer;
-    eng::GraphicsSystem graphics(renderer);
-    graphics.setDrawing(false);
+    // The graphics system builds its meshes when made, which would be most of the work here: it is kept
+    // for a while, as it is across the scenes of a run, and made again now and then so that its cache of
+    // (mostly missing) textures does not grow without end.
+    static eng::NullRenderer renderer;
+    static std::unique_ptr<eng::GraphicsSystem> graphics;
+    static int uses = 0;
+    if (!graphics || ++uses % 1000 == 0) {
+        graphics.reset();
+        graphics = std::make_unique<eng::GraphicsSystem>(renderer);
+        graphics->setDrawing(false);
+    }
     auto world = std::make_unique<eng::World>();
-    world->addSystem(&graphics);
+    world->addSystem(graphics.get());
     auto ui = std::make_unique<eng::UISystem>(*world);
     eng::installAudio(*world, /*headless=*/true);
     // A load error is the one way a bad file may end.
