@@ -11,7 +11,9 @@
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
     // saved; without a usable one the game cannot know where the player's progress lives.
-    std::string error = "config/product.json is missing from the assets";
+    // The assets are found beside the program (or where GAME_ASSETS says); without them nothing runs.
+    std::string error = eng::Assets::locateError();
+    if (error.empty()) error = "config/product.json is missing from the assets";
     std::optional<ProductConfig> product;
     if (auto file = eng::Assets::find("config/product.json")) product = ProductConfig::load(*file, error);
     if (!product) {
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
-    setup.defaultScene = "lvl_son2";  // until the menus exist
+    setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };

@@ -297,7 +297,7 @@ void CarMover::setSpeed(float /*speed*/) {}
 
 void CarMover::resetCar() {
     resetPosition();
-    GameStateManager::carHitState = CarHitState::NONE;
+    GameStateManager::changeState(world(), CarHitState::NONE);
     resetStrafeSpeed();
     curGear = 1;
     turnStopsOn(false);

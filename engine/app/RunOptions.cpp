@@ -32,10 +32,12 @@ bool parseUnsigned(std::string_view s, uint64_t& out) {
 
 }  // namespace
 
-const char* runOptionsHelp() {
-    return "usage: game [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n"
-           "            [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n"
-           "            [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
+std::string runOptionsHelp(std::string_view program) {
+    const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
+    return "usage: " + std::string(program) +
+           " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
+           " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
+           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
            "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
            "  --seed N            seed of the game's random source (default 1)\n"
@@ -48,7 +50,8 @@ const char* runOptionsHelp() {
            "  --screenshot S:FILE save the frame shown at game time S as a PNG (may be repeated; needs a window)\n"
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
-           "  --fullscreen        start full screen (F11 toggles)\n";
+           "  --fullscreen        start full screen (F11 toggles)\n"
+           "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
 }
 
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {

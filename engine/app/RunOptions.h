@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -30,6 +31,7 @@ struct RunOptions {
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line naming it.
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
-const char* runOptionsHelp();
+// The usage text, naming the program as it was started ("game" in the build, the game's name installed).
+std::string runOptionsHelp(std::string_view program);
 
 }  // namespace eng

@@ -50,7 +50,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (!parsed) return fail(error);
     RunOptions options = *parsed;
     if (options.help) {
-        std::fputs(runOptionsHelp(), stdout);
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+        std::fputs(runOptionsHelp(program).c_str(), stdout);
         return 0;
     }
     if (options.headless && !options.screenshots.empty())

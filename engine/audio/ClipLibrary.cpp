@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/Assets.h"
+
 namespace eng {
 
 namespace {
@@ -24,7 +26,7 @@ std::string rootsText(const std::vector<std::filesystem::path>& roots) {
 ClipLibrary::ClipLibrary(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
 
 std::vector<std::filesystem::path> ClipLibrary::defaultRoots() {
-    return {GAME_SOURCE_ASSETS, GAME_GENERATED_ASSETS};
+    return Assets::roots();
 }
 
 bool ClipLibrary::isValidResourcePath(std::string_view path) {

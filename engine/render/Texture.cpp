@@ -3,18 +3,12 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
 
 namespace eng {
 
 std::vector<std::filesystem::path> defaultAssetRoots() {
-    std::vector<std::filesystem::path> roots;
-#ifdef GAME_SOURCE_ASSETS
-    roots.emplace_back(GAME_SOURCE_ASSETS);
-#endif
-#ifdef GAME_GENERATED_ASSETS
-    roots.emplace_back(GAME_GENERATED_ASSETS);
-#endif
-    return roots;
+    return Assets::roots();
 }
 
 TextureCache::TextureCache(Renderer& renderer, std::vector<std::filesystem::path> roots)

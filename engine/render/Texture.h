@@ -12,7 +12,7 @@
 
 namespace eng {
 
-// GAME_SOURCE_ASSETS, then GAME_GENERATED_ASSETS (each only when defined at build time).
+// The program's asset roots (Assets::roots): the checked-in assets, then the generated ones.
 std::vector<std::filesystem::path> defaultAssetRoots();
 
 class TextureCache {

@@ -475,6 +475,8 @@ def scene(name, desert, race_screen=True, traffic=True):
     if race_screen:
         objects.append({"name": "HUD", "prefab": "ui/race_hud",
                         "comment": "The race screen (HUDManager with its panels, controls and dialogs)."})
+        objects.append({"name": "DeveloperAids", "prefab": "ui/developer_aids",
+                        "comment": "F3 shows the frame rate, F9 saves a numbered screenshot."})
     else:
         objects.append(obj("HUDManagerNoUI", comps=[{"type": "HUDManagerNoUI"}]))
 
