@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/BoundedFile.h"
@@ -78,10 +79,22 @@ std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const s
         c.*m.field = it->get<std::string>();
         if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
-    if (auto it = p.find("otherGameUrl"); it != p.end()) {
-        if (!it->is_string() || it->get<std::string>().size() > 512)
-            return fail("product.otherGameUrl: expected text of at most 512 characters");
-        c.otherGameUrl = it->get<std::string>();
+    // Optional members: absent reads as empty.
+    for (const Member& m : {Member{"remoteConfigUrl", &ProductConfig::remoteConfigUrl},
+                            Member{"collectorUrl", &ProductConfig::collectorUrl}}) {
+        auto it = p.find(m.key);
+        if (it == p.end()) continue;
+        if (!it->is_string()) return fail(fmt::format("product.{}: expected text", m.key));
+        c.*m.field = it->get<std::string>();
+        if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
+    }
+    if (auto it = p.find("makerGames"); it != p.end()) {
+        if (!it->is_array() || it->size() > 16) return fail("product.makerGames: expected a list of at most 16 texts");
+        for (const auto& link : *it) {
+            if (!link.is_string() || link.get<std::string>().size() > 512)
+                return fail("product.makerGames: expected a list of at most 16 texts");
+            c.makerGames.push_back(link.get<std::string>());
+        }
     }
     if (!plainName(c.name)) return fail("product.name: expected a short printable name");
     if (!plainName(c.dataFolder)) return fail("product.dataFolder: expected a plain folder name");
@@ -111,3 +124,8 @@ void ProductConfig::setCurrent(ProductConfig config) {
 }
 
 void ProductConfig::reset() { installed() = Installed{}; }
+
+void ProductConfig::applyEnvironment() {
+    if (const char* url = std::getenv("VORLANA_REMOTE_CONFIG_URL")) remoteConfigUrl = url;
+    if (const char* url = std::getenv("VORLANA_COLLECTOR_URL")) collectorUrl = url;
+}

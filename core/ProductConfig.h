@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ProductConfig {
     std::string name;            // shown in the window title and the share text
@@ -18,7 +19,12 @@ struct ProductConfig {
     std::string facebookUrl;     // the maker's pages
     std::string twitterUrl;
     std::string moreGamesUrl;    // the maker's other games in the store
-    std::string otherGameUrl;    // optional: the store page of one other game, the menus' cross fallback
+    // Optional members. The cross-promotion service: empty addresses keep the shipped game offline
+    // (VORLANA_REMOTE_CONFIG_URL and VORLANA_COLLECTOR_URL point a run at a server).
+    std::string remoteConfigUrl;           // remote configuration (the promotion list)
+    std::string collectorUrl;              // analytics collector
+    std::vector<std::string> makerGames;   // store pages of the maker's other games, in a fixed order (the
+                                           // first is the menus' cross fallback)
 
     // Reads and checks a product file. Errors name the file and the member ("product.name: expected
     // text"), are written to `error` and give nullopt.
@@ -32,4 +38,8 @@ struct ProductConfig {
     static const ProductConfig& current();
     static void setCurrent(ProductConfig config);
     static void reset();  // the next current() reads the file again
+
+    // The service addresses from VORLANA_REMOTE_CONFIG_URL and VORLANA_COLLECTOR_URL, when set, in place
+    // of the file's (the local stand-in of the maker's service is reached this way).
+    void applyEnvironment();
 };

@@ -126,6 +126,14 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (GraphicsSystem* graphics = GraphicsSystem::current(); graphics && !options.headless)
         ui->setRenderer(&graphics->renderer(), &graphics->textures());
     installAudio(*world, options.headless);
+    // Online services answer on the game thread in the input phase; their textures need the renderer.
+    AppServicesSettings serviceSettings = setup.services;
+    serviceSettings.dataFolder = Device::dataFolder();
+    GraphicsSystem* graphicsForServices = GraphicsSystem::current();
+    auto services = std::make_unique<AppServices>(
+        serviceSettings, graphicsForServices ? &graphicsForServices->renderer() : nullptr, &prefs);
+    world->addSystem(services.get());
+    AppServices::setCurrent(services.get());
     if (setup.setUpAudio) setup.setUpAudio(*world, options.headless);
 
     int code = 0;
@@ -193,11 +201,15 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }
+    // Transfers give up and the services' workers finish before anything they answer to goes.
+    services->shutdown();
     // The UI goes first: its label textures belong to the renderer the presentation owns.
     ui.reset();
     if (presentation) presentation->close();
     liveWorld = nullptr;
     world.reset();
+    AppServices::setCurrent(nullptr);
+    services.reset();
     shutdownAudio();
     headlessGraphics.reset();
     nullRenderer.reset();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/RunOptions.h"
+#include "engine/net/AppServices.h"
 
 namespace eng {
 
@@ -36,6 +37,8 @@ struct GameSetup {
     // Shows the player that progress could not be saved (the runner has logged why). Called once per run
     // of failed saves, while the world exists.
     std::function<void(World&)> showSaveFailed;
+    // Addresses of the online services (the data folder is filled in by the runner).
+    AppServicesSettings services;
 };
 
 // Returns the process exit code: 0, or 2 for a bad argument, a missing file, a scene that fails, a data

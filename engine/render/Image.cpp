@@ -1,7 +1,9 @@
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 
@@ -115,17 +117,44 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* err
     return img;
 }
 
+constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPng(std::span<const uint8_t> bytes) {
+    return bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin());
+}
+bool isJpeg(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
 }  // namespace
 
+bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    width = height = 0;
+    if (isPng(bytes)) {
+        std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+        spng_ihdr header{};
+        if (!ctx || spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) || spng_get_ihdr(ctx.get(), &header))
+            return false;
+        width = static_cast<int>(std::min<uint32_t>(header.width, INT32_MAX));
+        height = static_cast<int>(std::min<uint32_t>(header.height, INT32_MAX));
+        return true;
+    }
+    if (isJpeg(bytes)) {
+        std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+        int subsampling = 0, colourSpace = 0;
+        return tj && tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
+                                         &colourSpace) == 0;
+    }
+    return false;
+}
+
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string* error) {
-    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() > kMaxImageFileBytes) {
         if (error) *error = fmt::format("larger than {} bytes", kMaxImageFileBytes);
         return std::nullopt;
     }
-    if (bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin()))
-        return decodePng(bytes, error);
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes, error);
+    if (isPng(bytes)) return decodePng(bytes, error);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, error);
     if (error) *error = "not a PNG or JPEG picture";
     return std::nullopt;
 }

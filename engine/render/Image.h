@@ -43,6 +43,8 @@ inline constexpr size_t kMaxImageFileBytes = 32u << 20;
 // nothing and sets *error (naming the file) on failure: a damaged picture, one over the limits above.
 std::optional<Image> loadImage(const std::filesystem::path& file, std::string* error = nullptr);
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
+// The size a PNG or JPEG file's header claims, read without decoding a pixel; false when it has none.
+bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height);
 // Writes a PNG; creates missing parent folders. Returns false and sets *error on failure.
 bool writePng(const std::filesystem::path& file, const ImageView& image, std::string* error = nullptr);
 

@@ -38,6 +38,21 @@ TEST_F(ProductConfigTest, TheShippedFileNamesTheGameVorlana) {
     EXPECT_EQ(c->name, "Vorlana");
     EXPECT_EQ(c->dataFolder, "vorlana");
     EXPECT_NE(c->storeLink.find(c->packageId), std::string::npos) << "the store link names the package";
+    // Offline unless pointed at a service; the maker's seven games have their store pages.
+    EXPECT_EQ(c->remoteConfigUrl, "");
+    EXPECT_EQ(c->collectorUrl, "");
+    EXPECT_EQ(c->makerGames.size(), 7u);
+}
+
+TEST_F(ProductConfigTest, TheServiceAddressesComeFromTheEnvironmentWhenSet) {
+    ProductConfig c;
+    c.remoteConfigUrl = "https://configured";
+    ::unsetenv("VORLANA_REMOTE_CONFIG_URL");
+    ::setenv("VORLANA_COLLECTOR_URL", "http://127.0.0.1:9/collect", 1);
+    c.applyEnvironment();
+    EXPECT_EQ(c.remoteConfigUrl, "https://configured");
+    EXPECT_EQ(c.collectorUrl, "http://127.0.0.1:9/collect");
+    ::unsetenv("VORLANA_COLLECTOR_URL");
 }
 
 TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
@@ -58,6 +73,10 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
         {"{\"product\":{" + good + R"(,"dataFolder":".."}})", "product.dataFolder: expected a plain folder name"},
         {"{\"product\":{" + good + R"(,"dataFolder":"a/../b"}})", "product.dataFolder: expected a plain folder name"},
         {"{\"product\":{" + good + R"(,"packageId":""}})", "product.packageId: expected a plain identifier"},
+        {"{\"product\":{" + good + R"(,"remoteConfigUrl":3}})", "product.remoteConfigUrl: expected text"},
+        {"{\"product\":{" + good + R"(,"collectorUrl":[]}})", "product.collectorUrl: expected text"},
+        {"{\"product\":{" + good + R"(,"makerGames":"x"}})", "product.makerGames: expected a list"},
+        {"{\"product\":{" + good + R"(,"makerGames":[1]}})", "product.makerGames: expected a list"},
         {R"({"product":{"name":)" + std::string(1000, '['), "nested deeper than 16 levels"},
         {"{\"product\":{" + good + "}}" + std::string(2 << 20, ' '), "larger than 1048576 bytes"},
     };

@@ -137,7 +137,8 @@ def emblem():
                         c = white
         return c
 
-    out_png("textures/ui/logo_emblem.png", 256, 256, raster((256, 256), fn))
+    # 512 pixels: the desktop icons (tools/icongen) are made from this picture, up to 512 pixels.
+    out_png("textures/ui/logo_emblem.png", 512, 512, raster((512, 512), fn))
 
 
 def studio_mark():
@@ -285,10 +286,17 @@ def label(w, h, size, depth, key=None, text=None, color="#ffffff", bold=True, wr
     return l
 
 
-def anchor(side, offset=(0, 0), stretch=None):
+# Groups laid out for a 16:9 screen: on a narrower one they shrink about their corner, so the logo and
+# the services buttons never meet in the middle of a 4:3 screen.
+WIDE = 1.7778
+
+
+def anchor(side, offset=(0, 0), stretch=None, shrink_below=None):
     a = {"type": "UIAnchor", "side": side, "offset": list(offset)}
     if stretch:
         a["stretch"] = stretch
+    if shrink_below:
+        a["shrinkBelowAspect"] = shrink_below
     return a
 
 
@@ -504,14 +512,24 @@ def options_dialog():
                        [node("Slider_%s_Thumb_Dot" % name, None, [sprite(22, 22, YELLOW, base + 8, shape="Circle")])])]),
         ]
 
+    # The usage-statistics switch: AnalyticsToggle keeps it and the platform's analytics in step.
+    usage = "%s/Dialog_Options/Options_Card/Toggle_Usage" % UI
     return dialog("Dialog_Options", base, [
-        card("Options_Card", (0, 0), 720, 480, base + 2, [
-            node("Options_Icon", (0, 178), [sprite(64, 64, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
-            title("Options_Title", (0, 112), "label_options", base + 4, size=48, w=640),
+        card("Options_Card", (0, 0), 720, 560, base + 2, [
+            node("Options_Icon", (0, 218), [sprite(64, 64, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
+            title("Options_Title", (0, 152), "label_options", base + 4, size=48, w=640),
             node("OptionsSliderManager", None, [{"type": "OptionsSliderManager"}],
-                 row("Sound", 20, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
-                 row("Music", -80, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
-            button("Button_Options_OK", (0, -180), 320, 96, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
+                 row("Sound", 60, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
+                 row("Music", -40, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
+            node("Toggle_Usage", (-250, -125), [sprite(52, 52, NAVY, base + 5, radius=12),
+                                                {"type": "UIToggle", "value": True,
+                                                 "checkmark": usage + "/Toggle_Usage_Check"},
+                                                {"type": "AnalyticsToggle"}],
+                 [node("Toggle_Usage_Check", None, [sprite(40, 40, GREEN, base + 6,
+                                                           texture="textures/ui/icon_check.png")])]),
+            node("Label_Usage", (50, -125), [label(520, 44, 28, base + 5, key="label_usage_statistics",
+                                                   bold=False, alignment="Left")]),
+            button("Button_Options_OK", (0, -215), 320, 96, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
                    key="label_ok", icon_tex="textures/ui/icon_check.png", font=38),
         ]),
     ])
@@ -614,7 +632,7 @@ def services_panel():
     """The game-services buttons, top right."""
     depth = 20
     return node("Panel_GPGS", None, [{"type": "UIWidget", "width": 1, "height": 1},
-                                     anchor("TopRight", (-70, -70))], [
+                                     anchor("TopRight", (-70, -70), shrink_below=WIDE)], [
         round_button("Button_Achievements", (0, 0), 88, ORANGE, ORANGE_RIM, depth, MM, "trophiesPressed",
                      "textures/ui/icon_trophy.png"),
         round_button("Button_Leaderboard", (-108, 0), 88, BLUE, BLUE_RIM, depth, MM, "scoresPressed",
@@ -660,7 +678,7 @@ def main_screen():
     depth = 10
     left = anchor("Left", (300, 0))
     return node("Main", None, None, [
-        logo((0, 0), 1.0, anchor("TopLeft", (300, -110)), depth),
+        logo((0, 0), 1.0, anchor("TopLeft", (300, -110), shrink_below=WIDE), depth),
         node("Main_Buttons", None, [{"type": "UIWidget", "width": 1, "height": 1}, left], [
             button("Button_Play", (0, 10), 420, 120, GREEN, GREEN_RIM, depth, MM, "playPressed",
                    key="label_play", icon_tex="textures/ui/icon_play.png", font=50, icon_size=64),
@@ -733,7 +751,7 @@ def brevant_scene():
             "objects": [
                 {"name": "LocalizeAtlas", "components": [{"type": "LocalizeAtlas"}]},
                 {"name": "InitAndGoToMenu", "components": [{"type": "InitAndGoToMenu"}]},
-                {"name": "CrossPromoManager", "components": [{"type": "CrossPromoManager"}]},
+                {"name": "CrossPromoManager", "prefab": "services/CrossPromoManager"},
                 node("LogoUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#ffffff", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")]),
