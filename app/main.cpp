@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
 #include "frontend/SaveFailedNotice.h"
+#include "services/DesktopServices.h"
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -40,5 +41,7 @@ int main(int argc, char** argv) {
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
     };
     setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };
+    // The desktop's rewarded videos and game services, with their command-line options.
+    DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);
 }

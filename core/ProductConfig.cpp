@@ -34,6 +34,23 @@ bool plainName(const std::string& s) {
     return true;
 }
 
+bool plainIdentifier(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (unsigned char c : s)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
+// The support address goes into a mailto: address as it stands: one @ between two non-empty parts,
+// and none of the characters that would start a query, a fragment or an escape.
+bool mailAddress(const std::string& s) {
+    const size_t at = s.find('@');
+    if (!plainIdentifier(s) || at == 0 || at == std::string::npos || at + 1 == s.size() ||
+        s.find('@', at + 1) != std::string::npos)
+        return false;
+    return s.find_first_of("?&#%/\\\"<>") == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<ProductConfig> ProductConfig::load(const std::filesystem::path& file, std::string& error) {
@@ -79,6 +96,44 @@ std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const s
         c.*m.field = it->get<std::string>();
         if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
+    // The services' identifiers go into requests and store addresses: printable, no blanks, bounded.
+    auto identifier = [&](const char* key, std::string& out) -> bool {
+        auto it = p.find(key);
+        if (it == p.end()) return true;
+        if (!it->is_string() || !plainIdentifier(it->get<std::string>())) {
+            error = fmt::format("{}: product.{}: expected an identifier (printable, no blanks, at most 128 "
+                                "characters)",
+                                name, key);
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
+    for (auto [key, field] : {std::pair{"adMobAppId", &ProductConfig::adMobAppId},
+                              std::pair{"rewardedVideoAdUnitId", &ProductConfig::rewardedVideoAdUnitId},
+                              std::pair{"leaderboardId", &ProductConfig::leaderboardId},
+                              std::pair{"gameServicesPackageId", &ProductConfig::gameServicesPackageId},
+                              std::pair{"playServicesPackageId", &ProductConfig::playServicesPackageId}})
+        if (!identifier(key, c.*field)) return std::nullopt;
+    if (auto it = p.find("achievementIds"); it != p.end()) {
+        if (!it->is_array() || it->size() != c.achievementIds.size())
+            return fail("product.achievementIds: expected a list of 5 identifiers");
+        for (size_t i = 0; i < c.achievementIds.size(); ++i) {
+            const nlohmann::json& id = (*it)[i];
+            if (!id.is_string() || !plainIdentifier(id.get<std::string>()))
+                return fail(fmt::format("product.achievementIds[{}]: expected an identifier", i));
+            c.achievementIds[i] = id.get<std::string>();
+        }
+    }
+    if (auto it = p.find("videoFill"); it != p.end()) {
+        if (!it->is_string() || (*it != "always" && *it != "never" && *it != "flaky"))
+            return fail("product.videoFill: expected \"always\", \"never\" or \"flaky\"");
+        c.videoFill = it->get<std::string>();
+    }
+    if (auto it = p.find("gameServicesOffline"); it != p.end()) {
+        if (!it->is_boolean()) return fail("product.gameServicesOffline: expected true or false");
+        c.gameServicesOffline = it->get<bool>();
+    }
     // Optional members: absent reads as empty.
     for (const Member& m : {Member{"remoteConfigUrl", &ProductConfig::remoteConfigUrl},
                             Member{"collectorUrl", &ProductConfig::collectorUrl}}) {
@@ -99,6 +154,8 @@ std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const s
     if (!plainName(c.name)) return fail("product.name: expected a short printable name");
     if (!plainName(c.dataFolder)) return fail("product.dataFolder: expected a plain folder name");
     if (!plainName(c.packageId)) return fail("product.packageId: expected a plain identifier");
+    if (!mailAddress(c.supportEmail))
+        return fail("product.supportEmail: expected a mail address (name@domain, no blanks or ?&#%)");
     return c;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The product's own facts (assets/config/product.json, object "product"): its name, the data folder's
-// name, the store page and package identifier, the support address and the web pages the menus open.
+// name, the store page and package identifier, the support address, the web pages the menus open, and
+// the identifiers of the advertising network and the game services. Those last members are optional:
+// a file without them reads as no identifiers (nothing loads, nothing is posted).
 // Read once at start; the engine gets the ones it needs (window title, data folder) from the program.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +28,20 @@ struct ProductConfig {
     std::string collectorUrl;              // analytics collector
     std::vector<std::string> makerGames;   // store pages of the maker's other games, in a fixed order (the
                                            // first is the menus' cross fallback)
+
+    // Rewarded videos: the advertising network's application and ad-unit identifiers, and how often the
+    // desktop's stand-in network fills a load ("always", "never", or "flaky": every other load fails).
+    std::string adMobAppId;
+    std::string rewardedVideoAdUnitId;
+    std::string videoFill = "always";
+    // Game services: the leaderboard, the five score achievements (250, 500, 1000, 2000, 5000 points),
+    // the store packages of the services' own apps, and whether the desktop's services are offline
+    // (every sign-in fails).
+    std::string leaderboardId;
+    std::array<std::string, 5> achievementIds;
+    std::string gameServicesPackageId;
+    std::string playServicesPackageId;
+    bool gameServicesOffline = false;
 
     // Reads and checks a product file. Errors name the file and the member ("product.name: expected
     // text"), are written to `error` and give nullopt.

@@ -34,7 +34,7 @@ struct Shots {
     std::vector<RunOptions::Shot> pending;
     bool due(const World& w, RunOptions::Shot& out) {
         for (size_t i = 0; i < pending.size(); ++i)
-            if (w.time().time + 1e-9 >= pending[i].gameSeconds) {
+            if ((pending[i].real ? w.time().realTime : w.time().time) + 1e-9 >= pending[i].gameSeconds) {
                 out = pending[i];
                 pending.erase(pending.begin() + static_cast<long>(i));
                 return true;
@@ -47,12 +47,12 @@ struct Shots {
 
 int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     std::string error;
-    auto parsed = parseRunOptions(argc, argv, error);
+    auto parsed = parseRunOptions(argc, argv, error, setup.options);
     if (!parsed) return fail(error);
     RunOptions options = *parsed;
     if (options.help) {
         const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
-        std::fputs(runOptionsHelp(program).c_str(), stdout);
+        std::fputs(runOptionsHelp(program, setup.options).c_str(), stdout);
         return 0;
     }
     if (options.headless && !options.screenshots.empty())
@@ -187,7 +187,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         if (Device::quitRequested()) break;
     }
     for (const auto& s : shots.pending)
-        logWarning("screenshot at {} s was not taken: the run ended at game time {:.2f} s", s.gameSeconds, world->time().time);
+        logWarning("screenshot at {} s{} was not taken: the run ended at game time {:.2f} s", s.gameSeconds,
+                   s.real ? " of real time" : "", world->time().time);
 
     if (tracer) tracer->close();
     if (options.headless && code == 0) {

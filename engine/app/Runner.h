@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/RunOptions.h"
 #include "engine/net/AppServices.h"
@@ -39,6 +40,8 @@ struct GameSetup {
     std::function<void(World&)> showSaveFailed;
     // Addresses of the online services (the data folder is filled in by the runner).
     AppServicesSettings services;
+    // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
+    std::vector<GameOption> options;
 };
 
 // Returns the process exit code: 0, or 2 for a bad argument, a missing file, a scene that fails, a data

@@ -127,6 +127,15 @@ const char* vorbisErrorText(int code) {
 struct OggReader {
     std::span<const uint8_t> bytes;
     size_t at;
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto& r = *static_cast<OggReader*>(self);
+        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.at)
+                                                                              : static_cast<ogg_int64_t>(r.bytes.size());
+        if (offset < -base || offset > static_cast<ogg_int64_t>(r.bytes.size()) - base) return -1;
+        r.at = static_cast<size_t>(base + offset);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<OggReader*>(self)->at); }
     static size_t read(void* out, size_t size, size_t count, void* self) {
         auto& r = *static_cast<OggReader*>(self);
         if (size == 0) return 0;
@@ -164,11 +173,19 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       channels_(std::clamp(channels, 1, 2)),
       sampleRate_(std::max(sampleRate, 1)),
       samples_(std::move(samples)),
+      frames_(samples_.size() / static_cast<size_t>(channels_)),
       id_(nextClipId.fetch_add(1, std::memory_order_relaxed)) {
-    samples_.resize(frameCount() * static_cast<size_t>(channels_));  // drop a half frame
+    samples_.resize(frames_ * static_cast<size_t>(channels_));  // drop a half frame
 }
 
-ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, size_t frames)
+    : name_(std::move(name)),
+      channels_(std::clamp(channels, 1, 2)),
+      sampleRate_(std::max(sampleRate, 1)),
+      frames_(frames),
+      id_(nextClipId.fetch_add(1, std::memory_order_relaxed)) {}
+
+ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
     const uint8_t* base = bytes.data();
     const size_t size = bytes.size();
     if (size < 12 || !tagIs(base, "RIFF") || !tagIs(base + 8, "WAVE")) {
@@ -221,6 +238,7 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
         error = fmt::format("clip is longer than {} s", kMaxClipSeconds);
         return nullptr;
     }
+    if (!withSamples) return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, frames);
     const int bytesPerSample = format.bits / 8;
     std::vector<int16_t> samples(frames * static_cast<size_t>(format.channels));
     for (size_t i = 0; i < samples.size(); ++i)
@@ -228,11 +246,10 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
     return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, std::move(samples));
 }
 
-ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error) {
-    // The stream is read straight through from memory (no seeking), so the decoder only ever sees the
-    // bytes that are there.
+ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
+    // The stream is read from memory, so the decoder only ever sees the bytes that are there.
     OggReader reader{bytes, 0};
-    const ov_callbacks callbacks{&OggReader::read, nullptr, nullptr, nullptr};
+    const ov_callbacks callbacks{&OggReader::read, &OggReader::seek, nullptr, &OggReader::tell};
     OggVorbis_File file;
     if (int r = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks); r < 0) {
         error = fmt::format("cannot open Ogg Vorbis: {}", vorbisErrorText(r));
@@ -255,6 +272,16 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     // own: ten minutes of stereo at 48 kHz.
     const size_t maxFrames = std::min(static_cast<size_t>(kMaxClipSeconds * sampleRate),
                                       static_cast<size_t>(kMaxClipSeconds * 48000 * 2) / static_cast<size_t>(channels));
+    if (!withSamples) {
+        // The length from the last page's position, without decoding.
+        const ogg_int64_t length = ov_pcm_total(&file, -1);
+        if (length <= 0 || static_cast<uint64_t>(length) > maxFrames) {
+            error = length <= 0 ? std::string("Ogg Vorbis stream holds no samples")
+                                : fmt::format("clip is longer than {} s", kMaxClipSeconds);
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, static_cast<size_t>(length));
+    }
 
     std::vector<int16_t> samples;
     size_t frames = 0;
@@ -291,7 +318,7 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
 }
 
-ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error) {
+ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error, bool withSamples) {
     std::string why;
     auto text = readBoundedFile(file, kMaxClipFileBytes, why);
     if (!text) {
@@ -302,12 +329,17 @@ ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::s
     // The content decides the decoder, so a misnamed file still loads or fails with a clear reason.
     ClipPtr clip;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        clip = decodeOggVorbis(bytes, std::move(name), why);
+        clip = decodeOggVorbis(bytes, std::move(name), why, withSamples);
     else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
-        clip = decodeWav(bytes, std::move(name), why);
+        clip = decodeWav(bytes, std::move(name), why, withSamples);
     else
         why = "not a WAV or Ogg Vorbis file";
-    if (!clip) error = fmt::format("bad sound file '{}': {}", file.string(), why);
+    if (!clip) {
+        error = fmt::format("bad sound file '{}': {}", file.string(), why);
+        return nullptr;
+    }
+    // Made here and not yet shared: the file can still be set.
+    std::const_pointer_cast<AudioClip>(clip)->setFile(file);
     return clip;
 }
 

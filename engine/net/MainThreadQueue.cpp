@@ -20,6 +20,11 @@ size_t MainThreadQueue::drain() {
     return ran;
 }
 
+void MainThreadQueue::clear() {
+    std::lock_guard lock(mutex_);
+    pending_.clear();
+}
+
 size_t MainThreadQueue::pending() const {
     std::lock_guard lock(mutex_);
     return pending_.size();

@@ -14,6 +14,7 @@ public:
     void post(std::function<void()> work);  // any thread
     size_t drain();                         // game thread; returns how many ran
     size_t pending() const;
+    void clear();  // drops what waits unrun (the services that posted it are going)
 
 private:
     mutable std::mutex mutex_;

@@ -740,6 +740,7 @@ def start_scene():
     return {"comment": "The first scene: picks the graphics quality and goes to the studio's logo after 0.4 s.",
             "objects": [
                 {"name": "StartAndGoToLogo", "components": [{"type": "StartAndGoToLogo"}]},
+                {"name": "ImmersiveMode", "components": [{"type": "ImmersiveModeInitializer"}]},
                 node("StartUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#000000", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")])]),
