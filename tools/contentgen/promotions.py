@@ -5,7 +5,7 @@ Writes tools/adservice/media/*.png (what the stand-in server hands out) and the 
 assets/textures/cross/ (shipped with the game for the entry it never downloads). Standard library only;
 the output is the same on every run, so running it again rewrites identical files.
 
-    python3 tools/adservice/make_pictures.py
+    python3 tools/contentgen/promotions.py
 """
 import math
 import os
@@ -14,10 +14,10 @@ import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
+sys.path.insert(0, HERE)
 from png import hexcol, mix  # noqa: E402  (the texture generator's colour helpers)
 
-ASSETS = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
+from common import AD_MEDIA, ASSETS, OUT  # noqa: E402
 
 # A 5 x 7 pixel font, enough for the titles and badges.
 FONT = {
@@ -171,7 +171,7 @@ class Canvas:
             f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)))
             f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
             f.write(chunk(b"IEND", b""))
-        print("wrote", os.path.relpath(path, os.path.join(HERE, "..", "..")))
+        print("wrote", os.path.relpath(path, OUT))
 
 
 # --- The games' scenes, drawn at any size (s = height / 576) ------------------------------------------
@@ -303,7 +303,7 @@ def icon(game, size):
 
 
 def main():
-    media = os.path.join(HERE, "media")
+    media = AD_MEDIA
     banner("harbour", 1024, 576, "RACE THE TIDE", "PLAY FREE").save(os.path.join(media, "harbour_main.png"))
     banner("canyon", 1024, 576, "DRIFT TO THE SUNSET", "GET IT NOW").save(os.path.join(media, "canyon_interstitial.png"))
     banner("tractors", 512, 288, "", "PLAY").save(os.path.join(media, "tractors_exit.png"))

@@ -1,17 +1,17 @@
 """The pictures of the desktop services: the rewarded video's advert for "Harbour Run" (sky, sun,
 harbour skyline, sea, waves, the two speedboats, a buoy, the game's icon) and the share notice's camera
-icon (the menus' generator, tools/texgen/menus.py, draws the padlock, close and player icons used here). Deterministic: the same source writes the same files."""
+icon (the menus' generator, menus.py, draws the padlock, close and player icons used here). Deterministic: the same source writes the same files."""
 import math
 import os
 import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
+sys.path.insert(0, HERE)
 from png import Fractal, hexcol, mix, smoothstep, write_png  # noqa: E402
 from canvas import Canvas  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
+from common import ASSETS as ROOT  # noqa: E402
 
 
 def out(rel, w, h, pixels):

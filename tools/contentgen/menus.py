@@ -6,7 +6,7 @@ studio's mark, the studio backdrop and a few icons).
 
 The livery and location pictures of the dialogs are rendered from the game itself by studio.py.
 
-Run: python3 tools/texgen/menus.py. Output is deterministic.
+Run: python3 tools/contentgen/menus.py. Output is deterministic.
 """
 import json
 import math
@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import hexcol, mix, smoothstep, write_png  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+from common import ASSETS as ROOT  # noqa: E402
 LIVERIES = 5
 
 # Colours of the front end, shared with the race screen.

@@ -6,7 +6,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
+sys.path.insert(0, HERE)
 from menus import write  # noqa: E402  (one writer of the content's JSON, into assets/)
 
 NAVY = "#13233ef2"

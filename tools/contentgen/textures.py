@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race's small textures (liveries, road, scenery, sky, flames) as PNGs under assets/.
 
-Run from anywhere: python3 tools/texgen/texgen.py. Output is deterministic (seeded noise), so running it
+Run from anywhere: python3 tools/contentgen/textures.py. Output is deterministic (seeded noise), so running it
 again only rewrites identical files.
 """
 import math
@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import Fractal, hexcol, image, mix, shade, smoothstep, write_png  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+from common import ASSETS as ROOT  # noqa: E402
 
 
 def out(rel, w, h, pixels):
