@@ -9,13 +9,11 @@ the output is the same on every run, so running it again rewrites identical file
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from png import hexcol, mix  # noqa: E402  (the texture generator's colour helpers)
+from png import hexcol, mix, write_rgba  # noqa: E402
 
 from common import AD_MEDIA, ASSETS, OUT  # noqa: E402
 
@@ -155,22 +153,7 @@ class Canvas:
         self.text(cx, int(cy - 3.5 * scale), label, scale, text_colour, outline=fill, shadow=False)
 
     def save(self, path):
-        raw = bytearray()
-        stride = self.w * 4
-        for y in range(self.h):
-            raw.append(0)
-            raw += self.px[y * stride:(y + 1) * stride]
-
-        def chunk(kind, data):
-            c = struct.pack(">I", len(data)) + kind + data
-            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-            f.write(chunk(b"IEND", b""))
+        write_rgba(path, self.w, self.h, self.px)
         print("wrote", os.path.relpath(path, OUT))
 
 

@@ -14,20 +14,11 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import ASSETS as ROOT, SOURCE_ASSETS  # noqa: E402
+from common import SOURCE_ASSETS, write_json as write  # noqa: E402
 LANES = [-30.0, -10.0, 10.0, 30.0]
 PIECE = 200.0          # length of one road piece
 PIECES_PER_SET = 6     # the chain reaches about 1000 units past the camera
 PASS = 130.0           # how far the camera is past a piece's centre before it is recycled
-
-
-def write(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-    print("wrote", rel + ".json")
 
 
 def r(v):

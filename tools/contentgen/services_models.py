@@ -7,7 +7,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from menus import write  # noqa: E402  (one writer of the content's JSON, into assets/)
+from common import write_json as write  # noqa: E402
 
 NAVY = "#13233ef2"
 RIM = "#ffc40099"

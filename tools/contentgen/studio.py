@@ -89,6 +89,10 @@ def crop_scale(rows, box, size):
 
 
 def program():
+    """The game program: CONTENTGEN_GAME (the build target "content" names its own build's), else the
+    release build's."""
+    if os.environ.get("CONTENTGEN_GAME"):
+        return os.environ["CONTENTGEN_GAME"]
     with open(os.path.join(REPO, "build", "release", "program-path")) as f:
         return f.read().strip()
 

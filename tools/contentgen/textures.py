@@ -10,16 +10,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png import Fractal, hexcol, image, mix, shade, smoothstep, write_png  # noqa: E402
+from png import Fractal, hexcol, image, mix, shade, smoothstep  # noqa: E402
 
-from common import ASSETS as ROOT  # noqa: E402
-
-
-def out(rel, w, h, pixels):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write_png(path, w, h, pixels)
-    print("wrote", os.path.relpath(path, ROOT))
+from common import write_texture as out  # noqa: E402
 
 
 # --- Liveries -----------------------------------------------------------------------------------------

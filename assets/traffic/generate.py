@@ -13,17 +13,15 @@ Every template carries what the traffic code expects (and the spawner checks at 
   "right_flare_mirror"; "left_flare", "right_flare"; "shadow"; "tr_light_ground". The ambulance adds an
   AmbulanceController with its two warning lights and a child "siren" with the siren sound.
 
-Run: python3 tools/contentgen/traffic.py
+Run: python3 assets/traffic/generate.py
 """
 import json
 import math
 import os
 import struct
-import sys
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import ASSETS  # noqa: E402
+ASSETS = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 
 DEFAULT_LAYER, PLAYER_LAYER, TRAFFIC_LAYER, ROCKET_LAYER = 1, 2, 4, 8  # RandomCarSpawner.h
 
