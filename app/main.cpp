@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "car/DesktopControls.h"
+#include "race/controls/DesktopControls.h"
 #include "core/ProductConfig.h"
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"

@@ -3,7 +3,7 @@
 // each, then starts over. For checking the game's sounds by ear ("sound_check" scene).
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
 

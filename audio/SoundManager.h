@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
 

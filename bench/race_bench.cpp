@@ -23,9 +23,9 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"

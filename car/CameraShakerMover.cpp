@@ -4,8 +4,8 @@
 
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 

@@ -5,19 +5,19 @@
 
 #include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
-#include "car/LaneSource.h"
+#include "road/LaneSource.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/RaceEvents.h"
-#include "core/ObjectSearch.h"
-#include "engine/core/Log.h"
-#include "engine/core/MathUtil.h"
+#include "engine/scene/ObjectSearch.h"
+#include "engine/base/Log.h"
+#include "engine/base/MathUtil.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "tools/SpriteManager.h"
+#include "car/effects/SpriteManager.h"
 
 ENG_COMPONENT(CarMover) {
     t.field("powerConstant", &CarMover::powerConstant);

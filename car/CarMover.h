@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include "car/WheelRig.h"
 #include "core/RaceMeasures.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
 
 class SoundManager;

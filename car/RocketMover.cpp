@@ -8,7 +8,7 @@
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "tools/SpriteManager.h"
+#include "car/effects/SpriteManager.h"
 
 ENG_COMPONENT(RocketMover) {
     t.field("explosion", &RocketMover::explosion);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "core/ObjectSearch.h"
-#include "engine/core/MathUtil.h"
+#include "engine/scene/ObjectSearch.h"
+#include "engine/base/MathUtil.h"
 #include "engine/scene/LoadContext.h"
 
 namespace {

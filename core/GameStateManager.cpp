@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/Globals.h"
-#include "core/ObjectSearch.h"
-#include "engine/core/Log.h"
+#include "engine/scene/ObjectSearch.h"
+#include "engine/base/Log.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/LoadContext.h"

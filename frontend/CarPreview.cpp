@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/Globals.h"
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/TypeRegistry.h"

@@ -1,7 +1,7 @@
 #include "frontend/InitAndGoToMenu.h"
 
 #include "core/Globals.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/TypeRegistry.h"

@@ -6,7 +6,7 @@
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Transform.h"

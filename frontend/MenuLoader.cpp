@@ -1,7 +1,7 @@
 #include "frontend/MenuLoader.h"
 
 #include "core/GameStateManager.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

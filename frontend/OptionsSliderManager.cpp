@@ -1,7 +1,7 @@
 #include "frontend/OptionsSliderManager.h"
 
 #include "audio/SoundManager.h"
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UISlider.h"

@@ -2,7 +2,7 @@
 // the game's actions as the program does at start.
 #include <string>
 
-#include "car/DesktopControls.h"
+#include "race/controls/DesktopControls.h"
 #include "engine/input/ActionMap.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Assets.h"

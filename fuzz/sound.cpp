@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/sound/AudioClip.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

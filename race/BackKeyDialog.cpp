@@ -1,6 +1,6 @@
 #include "race/BackKeyDialog.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 void BackKeyDialog::open(std::string_view name, std::function<void()> close) {
     name_.assign(name);

@@ -11,19 +11,19 @@
 // (buttons); C++ calls everything directly.
 #include <string>
 
-#include "car/CarControls.h"
+#include "race/controls/CarControls.h"
 #include "core/GameEnums.h"
 #include "core/ProductConfig.h"
 #include "race/BackKeyDialog.h"
 #include "race/HUDObjects.h"
-#include "race/HeadlightFlash.h"
+#include "car/HeadlightFlash.h"
 #include "race/PanelSlides.h"
 #include "race/PauseMenu.h"
 #include "race/RaceHints.h"
 #include "race/RaceResults.h"
 #include "race/RaceScoring.h"
 #include "race/ScreenCover.h"
-#include "race/SteeringPanels.h"
+#include "race/controls/SteeringPanels.h"
 
 class AndroidNativeShare;
 class CarCollisionDetector;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/GameEnums.h"
-#include "car/CarControls.h"
+#include "race/controls/CarControls.h"
 
 class CarMover;
 class SoundManager;

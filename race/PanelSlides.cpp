@@ -1,6 +1,6 @@
 #include "race/PanelSlides.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/World.h"
 
 PanelSlides::Slide* PanelSlides::find(const eng::GameObject& panel) {

@@ -9,7 +9,7 @@
 #include "race/HUDObjects.h"
 #include "race/PanelSlides.h"
 #include "race/ScreenCover.h"
-#include "race/SteeringPanels.h"
+#include "race/controls/SteeringPanels.h"
 #include "save/SaveGameManager.h"
 
 void PauseMenu::freezeWorld(eng::World& world, bool frozen) {

@@ -4,9 +4,9 @@
 #include <set>
 #include <string_view>
 
-#include "engine/core/BoundedFile.h"
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Assets.h"
 
 namespace {

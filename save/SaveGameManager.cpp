@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "save/SaveConfig.h"
 #include "save/SecureSaveGameManager.h"
 #include "save/zuStorage.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "save/SaveConfig.h"
 #include "save/SaveHelper.h"
 #include "save/zuStorage.h"

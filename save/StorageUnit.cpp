@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "save/ValueText.h"
 

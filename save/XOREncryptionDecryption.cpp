@@ -1,6 +1,6 @@
 #include "save/XOREncryptionDecryption.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "save/SaveConfig.h"
 
 namespace {

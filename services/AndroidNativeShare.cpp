@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/TypeRegistry.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/net/AppServices.h"
 #include "engine/platform/Device.h"

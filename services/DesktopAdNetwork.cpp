@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/World.h"
 #include "services/RewardedVideoPlayer.h"

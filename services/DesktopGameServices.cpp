@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/World.h"
 #include "save/DateConversion.h"
 #include "services/GameServicesScreen.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 DesktopWorker::DesktopWorker(std::string name) : name_(std::move(name)), thread_([this] { run(); }) {}
 

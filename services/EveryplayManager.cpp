@@ -1,6 +1,6 @@
 #include "services/EveryplayManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/TypeRegistry.h"
 
 ENG_COMPONENT(EveryplayManager) {

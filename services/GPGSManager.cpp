@@ -1,7 +1,7 @@
 #include "services/GPGSManager.h"
 
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "services/GameThreadQueue.h"
 
 GPGSManager& GPGSManager::Instance() {

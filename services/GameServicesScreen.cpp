@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

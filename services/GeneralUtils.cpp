@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/TypeRegistry.h"
 #include "frontend/LocalizeAtlas.h"

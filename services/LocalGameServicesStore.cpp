@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "save/DateConversion.h"
 

@@ -1,7 +1,7 @@
 #include "services/MyAdmobManager.h"
 
 #include "core/ProductConfig.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "services/GameThreadQueue.h"
 
 void MyAdmobManager::setNetwork(AdNetwork* network) {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/ObjectSearch.h"
-#include "engine/audio/AudioSystem.h"
+#include "engine/scene/ObjectSearch.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"

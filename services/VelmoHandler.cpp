@@ -5,7 +5,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/AppServices.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Device.h"

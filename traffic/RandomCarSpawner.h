@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/scene/Assets.h"
-#include "car/LaneSource.h"
+#include "road/LaneSource.h"
 #include "engine/scene/Component.h"
 #include "traffic/TrafficMover.h"  // the queries hand out traffic cars
 

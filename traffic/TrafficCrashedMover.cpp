@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "car/SignalBlinker.h"
+#include "car/effects/SignalBlinker.h"
 #include "core/GameStateManager.h"
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"

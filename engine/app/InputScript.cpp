@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/core/BoundedFile.h"
+#include "engine/base/BoundedFile.h"
 
 namespace eng {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engine/app/InputScript.h"
 #include "engine/app/Tracer.h"
-#include "engine/core/Log.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Random.h"
+#include "engine/base/Log.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/base/Random.h"
 #include "engine/ui/UISystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/NullRenderer.h"

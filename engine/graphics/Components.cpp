@@ -1,5 +1,5 @@
 // The small drawing components: registration of their fields and their enable / disable.
-#include "engine/core/MathUtil.h"
+#include "engine/base/MathUtil.h"
 #include "engine/graphics/BlobShadowRenderer.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsSystem.h"

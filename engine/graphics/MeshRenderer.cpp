@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Log.h"
-#include "engine/core/MathUtil.h"
+#include "engine/base/Log.h"
+#include "engine/base/MathUtil.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/scene/TypeRegistry.h"
 

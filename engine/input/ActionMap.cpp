@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/BoundedFile.h"
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/core/BoundedFile.h"
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Window.h"
 

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/BoundedFile.h"
+#include "engine/base/BoundedFile.h"
 
 // Only the PNG writer comes from stb (screenshots and generated textures, never outside input); it is
 // compiled here as file-local (static) functions, so it can never clash with another user of stb.

@@ -4,7 +4,7 @@
 // some other resource. The renderers keep the resources in a SlotPool<T, TextureHandle> (or MeshHandle).
 #include <cstdint>
 
-#include "engine/core/SlotPool.h"
+#include "engine/base/SlotPool.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Assets.h"
 
 namespace eng {

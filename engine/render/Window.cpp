@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

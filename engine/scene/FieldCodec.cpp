@@ -1,6 +1,6 @@
 #include "engine/scene/FieldCodec.h"
 
-#include "engine/core/MathUtil.h"
+#include "engine/base/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 

@@ -5,7 +5,7 @@
 // bumped when it is destroyed, so a handle kept past that resolves to null instead of dangling.
 #include <cstdint>
 
-#include "engine/core/SlotPool.h"
+#include "engine/base/SlotPool.h"
 
 namespace eng {
 

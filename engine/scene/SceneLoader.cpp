@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/core/BoundedFile.h"
-#include "engine/core/JsonReader.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/JsonReader.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/LoadContext.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/MathUtil.h"
+#include "engine/base/MathUtil.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneLoader.h"

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "engine/core/BoundedFile.h"
-#include "engine/core/JsonReader.h"
-#include "engine/core/Log.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UIEvents.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/base/Log.h"
 #include "engine/scene/World.h"
 #include "support/TempAssets.h"
 

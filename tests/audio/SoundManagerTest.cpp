@@ -8,9 +8,9 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"

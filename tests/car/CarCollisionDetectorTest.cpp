@@ -6,7 +6,7 @@
 
 #include "car/CameraShakerMover.h"
 #include "car/CarCrashedMover.h"
-#include "car/SignalBlinker.h"
+#include "car/effects/SignalBlinker.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxTrigger.h"
 #include "traffic/TrafficCrashedMover.h"

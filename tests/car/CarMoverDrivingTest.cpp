@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "car/RaceFixture.h"
-#include "tools/SpriteManager.h"
+#include "car/effects/SpriteManager.h"
 
 using namespace race_test;
 

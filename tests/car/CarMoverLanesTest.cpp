@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "car/RaceFixture.h"
-#include "engine/core/MathUtil.h"
+#include "engine/base/MathUtil.h"
 
 using namespace race_test;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "car/CarMover.h"
-#include "car/LeftButton.h"
-#include "car/RightButton.h"
+#include "race/controls/LeftButton.h"
+#include "race/controls/RightButton.h"
 #include "core/GameStateManager.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"

@@ -1,6 +1,6 @@
 // The desktop's controls of the car: the keys and a gamepad, held and let go, one lane per press, keys
 // remapped by the controls file, and several devices at once.
-#include "car/DesktopControls.h"
+#include "race/controls/DesktopControls.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "engine/scene/World.h"
 #include "support/TempAssets.h"
 

@@ -1,5 +1,5 @@
 // Turn-signal lamps of traffic cars.
-#include "car/SignalBlinker.h"
+#include "car/effects/SignalBlinker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Skid marks and smoke of the player's car: only a hard lean above speed 100 lays a mark, the mark
 // stays on the road when the skid ends, and the next skid pulls it back under the car.
-#include "car/SkidManager.h"
+#include "car/effects/SkidManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The flip-book of the exhaust flames (tools/SpriteManager).
-#include "tools/SpriteManager.h"
+// The flip-book of the exhaust flames (car/effects/SpriteManager).
+#include "car/effects/SpriteManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/MathUtil.h"
+#include "engine/base/MathUtil.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "save/SecureSaveGameManager.h"
 #include "services/CrossPromoManager.h"
 #include "services/MyAdmobManager.h"

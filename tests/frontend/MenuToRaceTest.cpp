@@ -4,7 +4,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "frontend/MenuTestWorld.h"
 

@@ -4,9 +4,9 @@
 
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
-#include "car/DesktopControls.h"
+#include "race/controls/DesktopControls.h"
 #include "core/GameStateManager.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"

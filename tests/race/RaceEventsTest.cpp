@@ -10,7 +10,7 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "engine/scene/World.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"

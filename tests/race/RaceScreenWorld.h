@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"

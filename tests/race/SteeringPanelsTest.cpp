@@ -1,6 +1,6 @@
 // Which controls the race shows: the panels of every steering scheme, the options switches, the brake
 // reminder, and the steering controls' sizes for the screen.
-#include "race/SteeringPanels.h"
+#include "race/controls/SteeringPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "race/HUDManager.h"
 #include "race/RaceHints.h"
 #include "race/RaceScreenWorld.h"
-#include "race/SteeringController.h"
+#include "race/controls/SteeringController.h"
 #include "save/SaveGameManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "save/SaveConfig.h"
 #include "save/StringEncryptor.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/net/AppServices.h"
 #include "engine/platform/Device.h"

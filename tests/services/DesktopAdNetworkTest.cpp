@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "audio/SoundManager.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
+#include "engine/sound/AudioSource.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"

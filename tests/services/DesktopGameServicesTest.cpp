@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "race/HUDManager.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/ObjectSearch.h"
+#include "engine/scene/ObjectSearch.h"
 #include "services/MyAdmobManager.h"
 #include "services/MyVideoAdManager.h"
 #include "services/RewardedVideoPlayer.h"

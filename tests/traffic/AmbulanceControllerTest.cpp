@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/sound/AudioSource.h"
 #include "traffic/TrafficTestWorld.h"
 
 using traffic_test::Options;

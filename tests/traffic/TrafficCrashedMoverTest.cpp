@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "car/SignalBlinker.h"
+#include "car/effects/SignalBlinker.h"
 #include "engine/physics/BoxTrigger.h"
 #include "traffic/TrafficTestWorld.h"
 #include "traffic/TrafficTrigger.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "car/SignalBlinker.h"
+#include "car/effects/SignalBlinker.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "traffic/TrafficCrashedMover.h"
 #include "traffic/TrafficTestWorld.h"

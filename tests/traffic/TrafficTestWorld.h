@@ -13,7 +13,7 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/World.h"
 #include "support/TempAssets.h"

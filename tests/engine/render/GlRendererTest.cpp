@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/DemoScene.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture.h"

@@ -4,7 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/app/InputScript.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UITouchBlocker.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/audio/ClipLibrary.h"
+#include "engine/sound/ClipLibrary.h"
 
 namespace {
 

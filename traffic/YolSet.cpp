@@ -1,5 +1,0 @@
-#include "traffic/YolSet.h"
-
-#include "engine/scene/TypeRegistry.h"
-
-ENG_COMPONENT(YolSet) { t.field("yolParcalari", &YolSet::yolParcalari); }
