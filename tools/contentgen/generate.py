@@ -13,7 +13,6 @@ committed, and the studio's pictures, which are screenshots of the game through 
 import argparse
 import filecmp
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,8 +29,7 @@ GENERATORS = {
     "menus": "tools/contentgen/menus.py",
     "services": "tools/contentgen/services.py",
     "promotions": "tools/contentgen/promotions.py",
-    # Writes next to itself (assets/traffic/), so the check runs a copy of it in the temporary folder.
-    "traffic": "assets/traffic/generate.py",
+    "traffic": "tools/contentgen/traffic.py",
     "studio": "tools/contentgen/studio.py",
 }
 CHECKED = [name for name in GENERATORS if name != "studio"]
@@ -39,18 +37,11 @@ CHECKED = [name for name in GENERATORS if name != "studio"]
 
 def run(name, out):
     """Runs one generator with its output below `out` (the repository, or a temporary folder)."""
-    script = os.path.join(REPO, GENERATORS[name])
     env = dict(os.environ)
     if out != REPO:
         env["CONTENTGEN_OUT"] = out
-        if not GENERATORS[name].startswith("tools/contentgen/"):
-            copy = os.path.join(out, GENERATORS[name])
-            os.makedirs(os.path.dirname(copy), exist_ok=True)
-            shutil.copy(script, copy)
-            script = copy
-    subprocess.run([sys.executable, script], env=env, check=True, stdout=subprocess.DEVNULL)
-    if out != REPO and script != os.path.join(REPO, GENERATORS[name]):
-        os.remove(script)
+    subprocess.run([sys.executable, os.path.join(REPO, GENERATORS[name])], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def check(name):

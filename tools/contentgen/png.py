@@ -97,6 +97,21 @@ class Fractal:
         return total / norm
 
 
+def hashed_noise(x, y, seed):
+    """Value noise in 0..1 from a hashed lattice (one cell per unit, not tiling), smoothly
+    interpolated: the traffic's fireball and smoke."""
+    def h(ix, iy):
+        n = (ix * 374761393 + iy * 668265263 + seed * 982451653) & 0xFFFFFFFF
+        n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+        return (n & 0xFFFF) / 65535.0
+    ix, iy = math.floor(x), math.floor(y)
+    fx, fy = x - ix, y - iy
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a = h(ix, iy) + (h(ix + 1, iy) - h(ix, iy)) * sx
+    b = h(ix, iy + 1) + (h(ix + 1, iy + 1) - h(ix, iy + 1)) * sx
+    return a + (b - a) * sy
+
+
 def image(width, height, fn):
     """Calls fn(u, v, x, y) for each pixel; u, v in [0, 1), v = 0 at the top row."""
     return [fn(x / width, y / height, x, y) for y in range(height) for x in range(width)]

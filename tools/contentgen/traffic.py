@@ -13,26 +13,14 @@ Every template carries what the traffic code expects (and the spawner checks at 
   "right_flare_mirror"; "left_flare", "right_flare"; "shadow"; "tr_light_ground". The ambulance adds an
   AmbulanceController with its two warning lights and a child "siren" with the siren sound.
 
-Run: python3 assets/traffic/generate.py
+Run: python3 tools/contentgen/traffic.py (or tools/contentgen/generate.py, which runs every generator)
 """
-import json
 import math
-import os
-import struct
-import zlib
 
-ASSETS = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+from common import write_json as write, write_texture
+from png import hashed_noise as noise, smoothstep as smooth
 
 DEFAULT_LAYER, PLAYER_LAYER, TRAFFIC_LAYER, ROCKET_LAYER = 1, 2, 4, 8  # RandomCarSpawner.h
-
-
-def write(rel, doc):
-    path = os.path.join(ASSETS, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-    print("wrote", rel + ".json")
 
 
 def r(v):
@@ -75,42 +63,8 @@ def obj(name, pos=(0, 0, 0), comps=None, children=None, **kw):
 
 def write_png(rel, width, height, pixel):
     """pixel(x, y) -> (r, g, b, a) floats in 0..1, rows from the top."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw += bytes(max(0, min(255, int(c * 255 + 0.5))) for c in pixel(x, y))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-    print("wrote", rel)
-
-
-def smooth(a, b, x):
-    t = 0.0 if b == a else max(0.0, min(1.0, (x - a) / (b - a)))
-    return t * t * (3 - 2 * t)
-
-
-def noise(x, y, seed):
-    """Cheap value noise in 0..1 from a hashed lattice, smoothly interpolated."""
-    def h(ix, iy):
-        n = (ix * 374761393 + iy * 668265263 + seed * 982451653) & 0xFFFFFFFF
-        n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
-        return (n & 0xFFFF) / 65535.0
-    ix, iy = math.floor(x), math.floor(y)
-    fx, fy = x - ix, y - iy
-    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
-    a = h(ix, iy) + (h(ix + 1, iy) - h(ix, iy)) * sx
-    b = h(ix, iy + 1) + (h(ix + 1, iy + 1) - h(ix, iy + 1)) * sx
-    return a + (b - a) * sy
+    write_texture(rel, width, height,
+                  [tuple(c * 255 for c in pixel(x, y)) for y in range(height) for x in range(width)])
 
 
 def textures():
