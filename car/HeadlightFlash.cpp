@@ -7,23 +7,19 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/World.h"
-#include "traffic/RandomCarSpawner.h"
-#include "traffic/TrafficMover.h"
+#include "road/LaneSource.h"
 
 namespace {
 
 // The traffic car ahead in the player's lane, if it has not changed lanes yet, makes way a moment later.
-eng::Sequence askCarAheadToMakeWay(RandomCarSpawner& spawner, const CarMover& car) {
-    TrafficMover* ahead =
+eng::Sequence askCarAheadToMakeWay(const LaneSource& spawner, const CarMover& car) {
+    LaneCar* ahead =
         spawner.getTrafficAhead(car.getCurLaneNo(), car.getPosZ(), car.getFrontLength(),
                                 HeadlightFlash::BACK_LENGTH, HeadlightFlash::FROM, HeadlightFlash::TO);
     if (!ahead || ahead->getLaneSwitched()) co_return;
-    const eng::Handle<TrafficMover> traffic = ahead;
+    const eng::Handle<LaneCar> traffic = ahead;
     co_await eng::waitSeconds(eng::Random::shared().range(0.3f, 0.5f));
-    if (TrafficMover* t = traffic.get()) {
-        t->increaseSwitchLaneSpeed();
-        t->setCanSwitchLane(0);
-    }
+    if (LaneCar* t = traffic.get()) t->makeWay();
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ eng::Sequence HeadlightFlash::turnSelektorOn(bool isOn) {
         }
     if (!isOn) co_return;
     CarMover* car = car_.get();
-    RandomCarSpawner* spawner = spawner_.get();
+    const LaneSource* spawner = spawner_.get();
     if (!car || !spawner) co_return;
     co_await askCarAheadToMakeWay(*spawner, *car);
 }

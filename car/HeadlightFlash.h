@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 class CarMover;
-class RandomCarSpawner;
+class LaneSource;
 class SoundManager;
 
 class HeadlightFlash {
@@ -14,7 +14,7 @@ public:
     static constexpr float FROM = 1;
     static constexpr float TO = 180;
 
-    HeadlightFlash(const eng::Handle<CarMover>& car, const eng::Handle<RandomCarSpawner>& spawner,
+    HeadlightFlash(const eng::Handle<CarMover>& car, const eng::Handle<LaneSource>& spawner,
                    const eng::Handle<SoundManager>& sound)
         : car_(car), spawner_(spawner), sound_(sound) {}
 
@@ -23,6 +23,6 @@ public:
 private:
     void switchLights(bool isOn);
     const eng::Handle<CarMover>& car_;
-    const eng::Handle<RandomCarSpawner>& spawner_;
+    const eng::Handle<LaneSource>& spawner_;
     const eng::Handle<SoundManager>& sound_;
 };

@@ -21,7 +21,7 @@
 #include "frontend/OptionsSliderManager.h"
 #include "services/AndroidNativeShare.h"
 #include "services/MyVideoAdManager.h"
-#include "traffic/RandomCarSpawner.h"
+#include "road/LaneSource.h"
 
 ENG_COMPONENT(HUDManager) {
     t.field("uiRoot", &HUDManager::uiRoot);
@@ -90,7 +90,7 @@ void HUDManager::awake() {
                         w.sceneName(), gameObject().name()));
     ui.find(w, *root);
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    eng::GameObject* share = findNamedInside(root->transform(), "AndroidNativeShare");
+    eng::GameObject* share = eng::findNamedInside(root->transform(), "AndroidNativeShare");
     if (!share) share = w.find("AndroidNativeShare");
     androidNativeShare = share ? share->getComponent<AndroidNativeShare>() : nullptr;
     if (!androidNativeShare)
@@ -98,7 +98,7 @@ void HUDManager::awake() {
             fmt::format("scene \"{}\": the race screen needs an object \"AndroidNativeShare\" with "
                         "its component",
                         w.sceneName()));
-    eng::GameObject* sliders = findNamedInside(root->transform(), "OptionsSliderManager");
+    eng::GameObject* sliders = eng::findNamedInside(root->transform(), "OptionsSliderManager");
     if (!sliders) sliders = w.find("OptionsSliderManager");
     if (!sliders)
         throw eng::LoadError(fmt::format(
@@ -137,7 +137,7 @@ void HUDManager::findSceneComponents() {
         carCollisionDetector = body->getComponent<CarCollisionDetector>();
     }
     if (!carMover) eng::logWarning("HUDManager: no player's car (an object tagged \"body\" with a CarMover)");
-    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
+    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<LaneSource>();
 }
 
 // The first frame of the race.

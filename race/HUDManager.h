@@ -28,8 +28,8 @@
 class AndroidNativeShare;
 class CarCollisionDetector;
 class CarMover;
+class LaneSource;
 class OptionsSliderManager;
-class RandomCarSpawner;
 class SoundManager;
 
 class HUDManager : public CarControls {
@@ -59,7 +59,7 @@ public:
     HUDObjects ui;                   // panels, buttons and labels, when the scene is created
     eng::Handle<CarMover> carMover;  // on the object tagged "body", at start
     eng::Handle<CarCollisionDetector> carCollisionDetector;  // on "body" too
-    eng::Handle<RandomCarSpawner> randomCarSpawner;          // "RandomCarSpawner", for the headlight flash
+    eng::Handle<LaneSource> randomCarSpawner;                // "RandomCarSpawner", for the headlight flash
     eng::Handle<SoundManager> soundManager;                  // "SoundManager", optional
     eng::Handle<AndroidNativeShare> androidNativeShare;      // "AndroidNativeShare"
     eng::Handle<OptionsSliderManager> optionsSliderManager;  // on "OptionsSliderManager", optional

@@ -42,7 +42,7 @@ public:
     // The nearest car in the lane whose body reaches into the window from `from` beyond our front (or,
     // for a negative `from`, beyond our rear) to `to` beyond our front; null when there is none.
     TrafficMover* getTrafficAhead(int laneNo, float ourPosZ, float frontLength, float backLength, float from,
-                                  float to) const;
+                                  float to) const override;
     // That car's speed, or -1 when there is none.
     float getTrafficSpeedAheadV2(int laneNo, float ourPosZ, float frontLength, float backLength, float from,
                                  float to) const;

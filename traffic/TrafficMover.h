@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "road/LaneSource.h"
 
 namespace eng {
 class AudioSource;
@@ -21,7 +22,7 @@ class SignalBlinker;
 class SoundManager;
 class TrafficCrashedMover;
 
-class TrafficMover : public eng::Component {
+class TrafficMover : public LaneCar {
 public:
     static constexpr float kParkedZ = -2000;     // where idle pool cars wait
 
@@ -87,9 +88,13 @@ public:
     float getFrontLength() const { return frontLength; }
     float getBackLength() const { return backLength; }
     void setLaneSwitched(bool switched) { laneSwitched = switched; }
-    bool getLaneSwitched() const { return laneSwitched; }
+    bool getLaneSwitched() const override { return laneSwitched; }
     void setCanSwitchLane(int can) { canSwitchLane = can == 0; }  // 0 allows a lane change, anything else forbids it
     void increaseSwitchLaneSpeed() { SWITCH_LANE_SPEED = 0.18f; }
+    void makeWay() override {
+        increaseSwitchLaneSpeed();
+        setCanSwitchLane(0);
+    }
     void setDirection(int dir);
     void setShadowPosOneWay();
     void setSiren(bool turnOn);
