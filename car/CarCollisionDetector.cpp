@@ -70,7 +70,7 @@ void CarCollisionDetector::start() {
     carCrashedMover = getComponent<CarCrashedMover>();
 
     // Our own car's "full_body" first, so another object with that tag cannot be taken for it.
-    eng::GameObject* fullBody = findTaggedInside(*transform().root(), "full_body");
+    eng::GameObject* fullBody = eng::findTaggedInside(*transform().root(), "full_body");
     if (!fullBody) fullBody = w.findWithTag("full_body");
     fullBodyComponents.clear();
     if (fullBody) {

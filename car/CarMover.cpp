@@ -86,7 +86,7 @@ constexpr Gear kGears[7] = {
 const Gear* gearAt(int gear) { return gear >= 1 && gear <= 7 ? &kGears[gear - 1] : nullptr; }
 
 eng::GameObject* findOnCarOrScene(eng::World& world, eng::Transform& carRoot, std::string_view name) {
-    if (eng::GameObject* o = findNamedInside(carRoot, name)) return o;
+    if (eng::GameObject* o = eng::findNamedInside(carRoot, name)) return o;
     return world.find(name);
 }
 
@@ -106,8 +106,8 @@ void CarMover::awake() {
     eng::Transform& root = *transform().root();
     const std::string& model = root.gameObject().name();
 
-    eng::GameObject* stopLeft = findNamedInside(root, "stop_left");
-    eng::GameObject* stopRight = findNamedInside(root, "stop_right");
+    eng::GameObject* stopLeft = eng::findNamedInside(root, "stop_left");
+    eng::GameObject* stopRight = eng::findNamedInside(root, "stop_right");
     if (!stopLeft || !stopRight)
         throw eng::LoadError(fmt::format("{}: the car has no \"{}\"", model, stopLeft ? "stop_right" : "stop_left"));
     leftStop = stopLeft;
@@ -118,7 +118,7 @@ void CarMover::awake() {
         if (eng::Transform* m = transform().find("left_flare_mirror")) m->gameObject().setActive(false);
         if (eng::Transform* m = transform().find("right_flare_mirror")) m->gameObject().setActive(false);
     }
-    middleStop = findNamedInside(root, "stop_middle");
+    middleStop = eng::findNamedInside(root, "stop_middle");
 
     // The race scene's start switches the driving on (GameStateManager moves the race to STARTING).
     world().events().listen<GameStateChanged>(*this, [this](const GameStateChanged& c) {

@@ -16,7 +16,7 @@ constexpr const char* kFollowers[WheelRig::RoleCount] = {"front_left", "front_ri
 constexpr const char* kWheels[4] = {"wheel_FL", "wheel_FR", "wheel_RL", "wheel_RR"};
 
 eng::GameObject& need(eng::Transform& root, const char* name, const std::string& owner) {
-    eng::GameObject* found = findNamedInside(root, name);
+    eng::GameObject* found = eng::findNamedInside(root, name);
     if (!found) throw eng::LoadError(fmt::format("{}: the car has no object \"{}\"", owner, name));
     return *found;
 }

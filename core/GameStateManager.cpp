@@ -68,7 +68,7 @@ void GameStateManager::initCar() {
     eng::GameObject& car = world().instantiate(model);
     ourCar = &car;
     // The body is looked for inside our car, so nothing else tagged "body" can be taken for it.
-    eng::GameObject* body = findTaggedInside(car.transform(), "body");
+    eng::GameObject* body = eng::findTaggedInside(car.transform(), "body");
     if (!body) throw eng::LoadError(fmt::format("{}: the car model has no object tagged \"body\"", model));
     carBody = body;
     if (auto* renderer = body->getComponent<eng::MeshRenderer>()) dressLivery(*renderer);
@@ -76,7 +76,7 @@ void GameStateManager::initCar() {
     lightGroundObj = world().find("light_ground");
     farLightsObj = world().find("far_lights");
     // "Spotlight" is the car's own headlight; a scene light of that name is the fallback.
-    eng::GameObject* spot = findNamedInside(car.transform(), "Spotlight");
+    eng::GameObject* spot = eng::findNamedInside(car.transform(), "Spotlight");
     if (!spot) spot = world().find("Spotlight");
     if (spot) spotLight = spot->getComponent<eng::Light>();
 }

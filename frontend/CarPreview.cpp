@@ -36,7 +36,7 @@ void CarPreview::awake() {
     eng::GameObject& instance = world().instantiate(model);
     // The model stands where the race puts it (in a lane); on display its body turns about the pivot.
     glm::vec3 offset{0.0f};
-    if (eng::GameObject* body = findTaggedInside(instance.transform(), "body"))
+    if (eng::GameObject* body = eng::findTaggedInside(instance.transform(), "body"))
         offset = body->transform().position() - instance.transform().position();
     instance.transform().setParent(&transform(), false);
     instance.transform().setLocalPosition({-offset.x, 0.0f, -offset.z});
@@ -44,8 +44,8 @@ void CarPreview::awake() {
     switchOffBehaviour(instance.transform());
     // The race switches these on at night only; on display they would float around the car.
     for (const char* name : {"light_ground", "far_lights"})
-        if (eng::GameObject* o = findNamedInside(instance.transform(), name)) o->setActive(false);
-    if (eng::GameObject* body = findTaggedInside(instance.transform(), "body"))
+        if (eng::GameObject* o = eng::findNamedInside(instance.transform(), name)) o->setActive(false);
+    if (eng::GameObject* body = eng::findTaggedInside(instance.transform(), "body"))
         body_ = body->getComponent<eng::MeshRenderer>();
     angle_ = startAngle;
     transform().setLocalEulerAngles({0, angle_, 0});

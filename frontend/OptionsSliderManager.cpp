@@ -32,7 +32,7 @@ namespace {
 template <class T>
 void findInside(eng::Handle<T>& field, eng::Transform& root, const char* name) {
     if (field) return;
-    if (eng::GameObject* o = findNamedInside(root, name)) field = o->getComponent<T>();
+    if (eng::GameObject* o = eng::findNamedInside(root, name)) field = o->getComponent<T>();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ public:
     Finder(eng::World& world, eng::GameObject& root) : world_(world), root_(root) {}
 
     eng::GameObject* optional(std::string_view name) const {
-        if (eng::GameObject* o = findNamedInside(root_.transform(), name)) return o;
+        if (eng::GameObject* o = eng::findNamedInside(root_.transform(), name)) return o;
         return world_.find(name);
     }
     eng::GameObject& required(std::string_view name) const {

@@ -28,7 +28,7 @@ const glm::vec4 kUnlockedIcon{1.0f, 0.77f, 0.0f, 1.0f};
 const glm::vec4 kRowUnlocked{0.16f, 0.3f, 0.25f, 0.95f};
 
 eng::GameObject* child(eng::Transform& root, const std::string& name) {
-    return findNamedInside(root, name);
+    return eng::findNamedInside(root, name);
 }
 
 template <class T>

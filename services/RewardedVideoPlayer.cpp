@@ -65,7 +65,7 @@ void setX(eng::GameObject& o, float x) {
 
 template <class T>
 T& RewardedVideoPlayer::part(const char* name) {
-    eng::GameObject* o = findNamedInside(transform(), name);
+    eng::GameObject* o = eng::findNamedInside(transform(), name);
     T* found = nullptr;
     if constexpr (std::is_same_v<T, eng::GameObject>)
         found = o;

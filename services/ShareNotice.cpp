@@ -22,7 +22,7 @@ constexpr float kDrop = 160;  // UI units the card drops from, above its place
 
 template <class T>
 T& required(eng::Component& self, const char* name) {
-    eng::GameObject* o = findNamedInside(self.transform(), name);
+    eng::GameObject* o = eng::findNamedInside(self.transform(), name);
     T* c = o ? o->getComponent<T>() : nullptr;
     if (!c)
         throw eng::LoadError(

@@ -92,7 +92,7 @@ void RandomCarSpawner::initTraffic() {
         checkTemplate(ref.path, car);
         TrafficMover* tm = car.getComponent<TrafficMover>();
         tm->setPosZ(TrafficMover::kParkedZ);
-        if (eng::GameObject* ground = findNamedInside(car.transform(), "tr_light_ground"))
+        if (eng::GameObject* ground = eng::findNamedInside(car.transform(), "tr_light_ground"))
             if (auto* r = ground->getComponent<eng::MeshRenderer>()) r->setEnabled(false);
         passiveTrafficList.emplace_back(tm);
     }
@@ -118,7 +118,7 @@ void RandomCarSpawner::checkTemplate(const std::string& path, eng::GameObject& c
         if (!ambulance) fail("is an ambulance without an AmbulanceController");
         if (!ambulance->leftSiren || !ambulance->rightSiren)
             fail("is an ambulance whose AmbulanceController lacks its warning lights (leftSiren, rightSiren)");
-        eng::GameObject* siren = findNamedInside(car.transform(), "siren");
+        eng::GameObject* siren = eng::findNamedInside(car.transform(), "siren");
         if (!siren || !siren->getComponent<eng::AudioSource>())
             fail("is an ambulance without a child \"siren\" with an AudioSource");
     }

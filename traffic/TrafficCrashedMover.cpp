@@ -18,13 +18,13 @@ void TrafficCrashedMover::awake() {
     myTransform = &transform();
     eng::Transform& me = transform();
     trafficMover = getComponent<TrafficMover>();
-    if (eng::GameObject* o = findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* o = findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* stop = findNamedInside(me, "stop_left")) {
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* stop = eng::findNamedInside(me, "stop_left")) {
         leftStop = stop;
         if (eng::Transform* m = stop->transform().find("left_flare_mirror")) leftStopMirror = &m->gameObject();
     }
-    if (eng::GameObject* stop = findNamedInside(me, "stop_right")) {
+    if (eng::GameObject* stop = eng::findNamedInside(me, "stop_right")) {
         rightStop = stop;
         if (eng::Transform* m = stop->transform().find("right_flare_mirror")) rightStopMirror = &m->gameObject();
     }

@@ -85,13 +85,13 @@ void TrafficMover::awake() {
     if (eng::GameObject* body = w.findWithTag("body")) carMover = body->getComponent<CarMover>();
     trafficCrashedMover = getComponent<TrafficCrashedMover>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
-    if (eng::GameObject* o = findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* o = findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* o = findNamedInside(me, "shadow")) {
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "shadow")) {
         shadowTransform = o;
         orjShadowPos = o->transform().localPosition();
     }
-    if (eng::GameObject* o = findNamedInside(me, "tr_light_ground")) {
+    if (eng::GameObject* o = eng::findNamedInside(me, "tr_light_ground")) {
         trLightGround = o;
         trLightGroundRenderer_ = o->getComponent<eng::MeshRenderer>();
     }
@@ -104,15 +104,15 @@ void TrafficMover::awake() {
     for (eng::MeshRenderer* m : meshes) fullBodyComponents.emplace_back(m);
     for (eng::BlobShadowRenderer* s : shadows) fullBodyComponents.emplace_back(s);
 
-    leftFlare = findNamedInside(me, "left_flare");
-    rightFlare = findNamedInside(me, "right_flare");
-    leftFlareMirror = findNamedInside(me, "left_flare_mirror");
-    rightFlareMirror = findNamedInside(me, "right_flare_mirror");
+    leftFlare = eng::findNamedInside(me, "left_flare");
+    rightFlare = eng::findNamedInside(me, "right_flare");
+    leftFlareMirror = eng::findNamedInside(me, "left_flare_mirror");
+    rightFlareMirror = eng::findNamedInside(me, "right_flare_mirror");
     turnOnBackFlares(false);
 
     if (isAmbulance) {
         ambulanceController = getComponent<AmbulanceController>();
-        if (eng::GameObject* o = findNamedInside(me, "siren")) ambulanceSirenAudioSource = o->getComponent<eng::AudioSource>();
+        if (eng::GameObject* o = eng::findNamedInside(me, "siren")) ambulanceSirenAudioSource = o->getComponent<eng::AudioSource>();
         if (SoundManager* sm = soundManager.get(); sm && ambulanceSirenAudioSource)
             sm->setAudioAmbulanceSiren(ambulanceSirenAudioSource.get());
     }

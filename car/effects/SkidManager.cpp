@@ -25,7 +25,7 @@ ENG_COMPONENT(SkidManager) {
 namespace {
 
 eng::GameObject* findOnCarOrScene(eng::World& world, eng::Transform& root, const char* name) {
-    if (eng::GameObject* o = findNamedInside(root, name)) return o;
+    if (eng::GameObject* o = eng::findNamedInside(root, name)) return o;
     return world.find(name);
 }
 

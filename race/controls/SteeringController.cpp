@@ -39,7 +39,7 @@ void SteeringController::awake() {
     // The controls sit in the same UI as this object.
     eng::Transform& root = *transform().root();
     auto need = [&](std::string_view name) -> eng::GameObject* {
-        eng::GameObject* o = findNamedInside(root, name);
+        eng::GameObject* o = eng::findNamedInside(root, name);
         if (!o) o = world().find(name);
         if (!o)
             throw eng::LoadError(fmt::format("scene \"{}\": SteeringController needs an object \"{}\"",

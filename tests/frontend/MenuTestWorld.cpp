@@ -38,7 +38,7 @@ MManager& MenuTest::menu() {
 
 eng::GameObject& MenuTest::widget(const std::string& name) {
     eng::GameObject* root = world().find("MenuUI");
-    eng::GameObject* o = root ? findNamedInside(root->transform(), name) : nullptr;
+    eng::GameObject* o = root ? eng::findNamedInside(root->transform(), name) : nullptr;
     if (!o) throw std::runtime_error("no widget " + name);
     return *o;
 }

@@ -147,7 +147,7 @@ CarMover& RaceScreenTest::car() {
 
 eng::GameObject& RaceScreenTest::object(const std::string& name) {
     eng::GameObject* root = hud().uiRoot.get();
-    eng::GameObject* o = root ? findNamedInside(root->transform(), name) : nullptr;
+    eng::GameObject* o = root ? eng::findNamedInside(root->transform(), name) : nullptr;
     if (!o) throw std::runtime_error("no object " + name);
     return *o;
 }

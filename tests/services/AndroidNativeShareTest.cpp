@@ -54,7 +54,7 @@ TEST_F(AndroidNativeShareTest, ShareButtonWritesTheScreenToTheDataFolderAndNames
 // The notice's line of that name, or "(none)" when no notice is up.
 std::string noticeLine(eng::World& world, const char* line) {
     eng::GameObject* notice = world.find("Share_Notice");
-    eng::GameObject* o = notice ? findNamedInside(notice->transform(), line) : nullptr;
+    eng::GameObject* o = notice ? eng::findNamedInside(notice->transform(), line) : nullptr;
     return o ? o->getComponent<eng::UILabel>()->text : "(none)";
 }
 

@@ -167,12 +167,12 @@ TEST_F(DesktopGameServicesTest, ResultsPostToTheBoardAndItsScreensShowThemUntilT
     EXPECT_EQ(screen()->rowsShown(), 1);
     eng::GameObject& board = screen()->gameObject();
     auto cell = [&](const char* name) -> std::string {
-        eng::GameObject* o = findNamedInside(board.transform(), name);
+        eng::GameObject* o = eng::findNamedInside(board.transform(), name);
         return o ? o->getComponent<eng::UILabel>()->text : "(none)";
     };
     EXPECT_EQ(cell("Services_Row_1_Score"), "600");
     EXPECT_EQ(cell("Services_Row_1_Date").size(), 16u);  // "2026-12-24 10:15"
-    EXPECT_FALSE(findNamedInside(board.transform(), "Services_Row_2")->activeSelf());
+    EXPECT_FALSE(eng::findNamedInside(board.transform(), "Services_Row_2")->activeSelf());
     EXPECT_NE(cell("Services_Player").find(services().playerName()), std::string::npos);
 
     back();  // closes the screen, not the results
@@ -184,7 +184,7 @@ TEST_F(DesktopGameServicesTest, ResultsPostToTheBoardAndItsScreensShowThemUntilT
     ASSERT_NE(screen(), nullptr);
     eng::GameObject& trophies = screen()->gameObject();
     auto shownIn = [&](const char* name) {
-        return findNamedInside(trophies.transform(), name)->activeSelf();
+        return eng::findNamedInside(trophies.transform(), name)->activeSelf();
     };
     EXPECT_TRUE(shownIn("Services_Row_2_Trophy"));
     EXPECT_FALSE(shownIn("Services_Row_3_Trophy"));

@@ -22,7 +22,7 @@ RewardedVideoPlayer* DesktopServicesTest::video() {
 
 eng::GameObject& DesktopServicesTest::videoPart(const std::string& name) {
     RewardedVideoPlayer* v = video();
-    eng::GameObject* o = v ? findNamedInside(v->transform(), name) : nullptr;
+    eng::GameObject* o = v ? eng::findNamedInside(v->transform(), name) : nullptr;
     if (!o) throw std::runtime_error("no video part " + name);
     return *o;
 }
