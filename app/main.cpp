@@ -6,6 +6,9 @@
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
 #include "engine/scene/Assets.h"
+#include "race/RaceReplays.h"
+
+extern const char* const kGameBuildId;  // written by the build (cmake/BuildId.cmake)
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -25,5 +28,8 @@ int main(int argc, char** argv) {
     setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
+    // Every race is kept as a replay; replays of any other version or build are refused.
+    setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
+    setup.crashLog = true;
     return eng::runGame(argc, argv, setup);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/ReplaySession.h"
 #include "engine/app/RunOptions.h"
 
 namespace eng {
@@ -33,9 +34,14 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Races recorded as replays, and what `--replay` accepts (see ReplaySession.h). Empty version: none.
+    ReplayConfig replay;
+    // A crash writes the race in progress as its replay and names it in crash.log (CrashLog.h).
+    bool crashLog = false;
 };
 
-// Returns the process exit code: 0, or 2 for a bad argument, a missing file or a scene that fails.
+// Returns the process exit code: 0, or 2 for a bad argument, a missing file, a refused replay or a scene
+// that fails, or 3 when a replay ran otherwise than its recording.
 int runGame(int argc, const char* const* argv, const GameSetup& setup);
 
 }  // namespace eng

@@ -40,6 +40,15 @@ void Input::clear() {
     back_ = false;
 }
 
+void Input::restore(const State& s) {
+    held_ = s.held;
+    down_ = s.down;
+    up_ = s.up;
+    touches_ = s.touches;
+    back_ = s.back;
+    setScreen(s.width, s.height, s.dpi);
+}
+
 void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);

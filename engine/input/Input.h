@@ -74,6 +74,22 @@ public:
     void beginFrame();  // applies the queue: key edges, touch phases, back key
     void clear();
 
+    // The events queued for the next input phase (a replay records them), and a way to drop them (a
+    // replay being shown ignores the player's own input).
+    const std::vector<InputEvent>& queued() const { return queue_; }
+    void dropQueued() { queue_.clear(); }
+
+    // What the game reads between frames (keys held, touches, the screen), for a replay to start from.
+    struct State {
+        std::array<bool, static_cast<size_t>(Key::Count)> held{}, down{}, up{};
+        std::vector<Touch> touches;
+        bool back = false;
+        int width = 1280, height = 720;
+        float dpi = 0;
+    };
+    State state() const { return {held_, down_, up_, touches_, back_, width_, height_, dpi_}; }
+    void restore(const State& s);
+
 private:
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> applying_;

@@ -25,6 +25,7 @@ namespace {
 bool gNeverSleep = false;
 std::atomic<bool> gQuit{false};
 int gTargetFrameRate = 60;
+bool gShowingReplay = false;
 std::string gLocaleOverride;
 
 fs::path gDataFolderSet;  // from setDataFolder; empty when not set
@@ -272,8 +273,16 @@ bool openUrl(std::string_view address) {
                    address);
         return false;
     }
+    if (gShowingReplay) {
+        // The race is only being shown again: what the player opened then is not opened a second time.
+        logInfo("Device: not opening {} again during a replay", url);
+        return true;
+    }
     return startHandler(url);
 }
+
+void setShowingReplay(bool showing) { gShowingReplay = showing; }
+bool showingReplay() { return gShowingReplay; }
 
 const fs::path& dataFolder() {
     if (!gDataFolderReady) {

@@ -24,7 +24,11 @@ void resetQuitRequest();
 // a refused address or a failed start. market: addresses are turned into their web store form first.
 // Refused: any control character, an http(s) address without a host, an empty mailto or market address.
 bool openUrl(std::string_view address);
-bool isOpenableUrl(std::string_view address);      // the checks alone, nothing is started
+bool isOpenableUrl(std::string_view address);
+// While a replay is shown, openUrl opens nothing (and answers as if it had): the race is seen again, its
+// side effects outside the game do not happen again.
+void setShowingReplay(bool showing);
+bool showingReplay();      // the checks alone, nothing is started
 std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
 
 // The persistent data folder: the one set by setDataFolder (the --data-dir option), else

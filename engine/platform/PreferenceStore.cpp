@@ -152,6 +152,14 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
              problem);
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::scratchCopy(const PreferenceStore& from) {
+    std::unique_ptr<PreferenceStore> copy(new PreferenceStore());
+    copy->file_ = from.file_;
+    copy->values_ = from.values_;
+    copy->memoryOnly_ = true;
+    return copy;
+}
+
 PreferenceStore::~PreferenceStore() {
     if (dirty_) flush();
     if (gCurrent == this) gCurrent = nullptr;
@@ -233,6 +241,10 @@ void PreferenceStore::deleteAll() {
 }
 
 bool PreferenceStore::flush() {
+    if (memoryOnly_) {
+        dirty_ = false;
+        return true;
+    }
     const FlushStep failAt = failAt_;
     failAt_ = FlushStep::None;
     auto simulatedCrash = [&](FlushStep step) {

@@ -3,6 +3,7 @@
 // Every value is kept as text; the file is JSON: {"version": 1, "values": {"key": "text", ...}}.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ public:
     ~PreferenceStore();                                // flushes if anything changed
     PreferenceStore(const PreferenceStore&) = delete;  // one owner per file
     PreferenceStore& operator=(const PreferenceStore&) = delete;
+    // A store in memory only, starting with the values of `from`: flushes change nothing on disk. A
+    // replay runs on one, so that what the race saves (cash, the best score) is not saved twice.
+    static std::unique_ptr<PreferenceStore> scratchCopy(const PreferenceStore& from);
+    bool memoryOnly() const { return memoryOnly_; }
 
     bool hasKey(std::string_view key) const;
     std::string getString(std::string_view key, std::string_view fallback = {}) const;
@@ -51,7 +56,9 @@ public:
     static void setCurrent(PreferenceStore* store);
 
 private:
+    PreferenceStore() = default;
     std::filesystem::path file_;
+    bool memoryOnly_ = false;
     std::map<std::string, std::string, std::less<>> values_;
     bool dirty_ = false;
     FlushStep failAt_ = FlushStep::None;
