@@ -6,6 +6,7 @@
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
 #include "engine/scene/Assets.h"
+#include "frontend/ComfortSettings.h"
 #include "race/RaceReplays.h"
 
 extern const char* const kGameBuildId;  // written by the build (cmake/BuildId.cmake)
@@ -31,5 +32,7 @@ int main(int argc, char** argv) {
     // Every race is kept as a replay; replays of any other version or build are refused.
     setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
     setup.crashLog = true;
+    // The player's comfort settings (and the battery saver's frame-rate cap) hold from the first frame.
+    setup.beforeFirstScene = [](eng::World&, const eng::RunOptions&) { ComfortSettings::load(); };
     return eng::runGame(argc, argv, setup);
 }

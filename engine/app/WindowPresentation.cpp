@@ -45,7 +45,7 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
     WindowConfig config;
     config.title = title_;
     config.fullscreen = options.fullscreen;
-    config.targetFrameRate = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 60;
+    config.targetFrameRate = FramePace::fullRate();
     window_ = Window::open(config, &error);
     if (!window_) return false;
     renderer_ = GlRenderer::create(*window_, {}, &error);
@@ -72,8 +72,6 @@ void WindowPresentation::updateScreen(World& world) {
 }
 
 bool WindowPresentation::pumpEvents(World& world) {
-    if (Device::targetFrameRate() > 0 && Device::targetFrameRate() != window_->targetFrameRate())
-        window_->setTargetFrameRate(Device::targetFrameRate());
     Input& input = world.input();
     const glm::ivec2 win = window_->windowSize();
     const glm::ivec2 px = window_->drawableSize();
@@ -133,7 +131,12 @@ bool WindowPresentation::pumpEvents(World& world) {
     return true;
 }
 
-void WindowPresentation::present(World&) { window_->present(); }
+void WindowPresentation::present(World& world) {
+    // The next frame comes as soon as it is worth drawing (engine/app/FramePace.h).
+    const int rate = pace_.rate(world, now());
+    if (rate != window_->targetFrameRate()) window_->setTargetFrameRate(rate);
+    window_->present();
+}
 
 bool WindowPresentation::capture(const std::string& file, std::string& error) {
     Image image;

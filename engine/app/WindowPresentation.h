@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/FramePace.h"
 #include "engine/app/Runner.h"
 
 namespace eng {
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<GraphicsSystem> graphics_;
     World* world_ = nullptr;
     bool mouseDown_ = false;
+    FramePace pace_;
 };
 
 }  // namespace eng

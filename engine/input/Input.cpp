@@ -61,6 +61,7 @@ void Input::beginFrame() {
     }
     // Handlers may queue more events (or the script may): those wait for the next frame.
     std::swap(applying_, queue_);
+    hadEvents_ = !applying_.empty();
     for (const InputEvent& e : applying_) {
         const glm::vec2 pos(e.position.x, static_cast<float>(height_) - e.position.y);
         switch (e.type) {

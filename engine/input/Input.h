@@ -77,6 +77,8 @@ public:
     // The events queued for the next input phase (a replay records them), and a way to drop them (a
     // replay being shown ignores the player's own input).
     const std::vector<InputEvent>& queued() const { return queue_; }
+    // The last input phase applied an event, or a touch is down: the player is doing something.
+    bool active() const { return hadEvents_ || !touches_.empty(); }
     void dropQueued() { queue_.clear(); }
 
     // What the game reads between frames (keys held, touches, the screen), for a replay to start from.
@@ -96,6 +98,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::vector<Touch> touches_;
     bool back_ = false;
+    bool hadEvents_ = false;
     int width_ = 1280, height_ = 720;
     float dpi_ = 0;
     TouchHandler onTouch_;

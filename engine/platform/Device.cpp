@@ -25,6 +25,7 @@ namespace {
 bool gNeverSleep = false;
 std::atomic<bool> gQuit{false};
 int gTargetFrameRate = 60;
+int gFrameRateCap = 0;
 bool gShowingReplay = false;
 std::string gLocaleOverride;
 
@@ -331,5 +332,8 @@ void setTargetFrameRate(int fps) {
 int targetFrameRate() {
     return gTargetFrameRate;
 }
+
+void setFrameRateCap(int fps) { gFrameRateCap = fps > 0 ? fps : 0; }
+int frameRateCap() { return gFrameRateCap; }
 
 }  // namespace eng::Device

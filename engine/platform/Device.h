@@ -51,6 +51,9 @@ void setLocaleOverride(std::string locale);
 // Target frame rate (60 until set); 0 or less means uncapped (vsync only).
 void setTargetFrameRate(int fps);
 int targetFrameRate();
+// A cap the player chose on top of it (the battery saver); 0 or less means none.
+void setFrameRateCap(int fps);
+int frameRateCap();
 
 }  // namespace Device
 

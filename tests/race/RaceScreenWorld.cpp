@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
+#include "core/ComfortOptions.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
@@ -35,6 +36,9 @@ void resetClassWideState() {
     HUDManager::curScore = 0;
     HUDManager::closeDialogCallback.clear();
     SoundManager::soundVolume = SoundManager::musicVolume = 1;
+    ComfortOptions::cameraShake = CameraShake::FULL;
+    ComfortOptions::colourSafeHud = ComfortOptions::largeHudText = ComfortOptions::batterySaver = false;
+    ComfortOptions::changed(nullptr);
     MyVideoAdManager::setNetwork(nullptr);
     GPGSManager::Instance().setClient(nullptr);
     eng::Device::setNeverSleep(false);

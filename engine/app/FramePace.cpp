@@ -1,0 +1,38 @@
+#include "engine/app/FramePace.h"
+
+#include <algorithm>
+
+#include "engine/graphics/ScenePace.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+int FramePace::fullRate() {
+    const int target = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 0;
+    const int cap = Device::frameRateCap();
+    if (cap <= 0) return target;
+    return target > 0 ? std::min(target, cap) : cap;
+}
+
+int FramePace::rate(const World& world, double now) {
+    const int full = fullRate();
+    if (Device::showingReplay()) return 0;
+    if (world.sceneName() != scene_) {
+        scene_ = world.sceneName();
+        pace_ = world.findComponent<ScenePace>(true);
+        lastActive_ = now;
+    }
+    // const World gives no access to the services; they are only read here.
+    World& w = const_cast<World&>(world);
+    if (w.input().active() || w.tweens().active() > 0 || w.sequences().steppingEveryFrame() > 0 ||
+        world.sceneChangePending())
+        lastActive_ = now;
+    if (now - lastActive_ < settleSeconds) return full;
+    auto slower = [full](int r) { return full > 0 ? std::min(full, r) : r; };
+    if (world.time().timeScale < 0.01f) return slower(idleRate);
+    if (const ScenePace* pace = pace_.get(); pace && pace->restingRate > 0) return slower(pace->restingRate);
+    return full;
+}
+
+}  // namespace eng
