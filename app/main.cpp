@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "car/DesktopControls.h"
 #include "core/ProductConfig.h"
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
 #include "frontend/ComfortSettings.h"
 #include "race/RaceReplays.h"
@@ -32,7 +35,13 @@ int main(int argc, char** argv) {
     // Every race is kept as a replay; replays of any other version or build are refused.
     setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
     setup.crashLog = true;
-    // The player's comfort settings (and the battery saver's frame-rate cap) hold from the first frame.
-    setup.beforeFirstScene = [](eng::World&, const eng::RunOptions&) { ComfortSettings::load(); };
+    // The player's own keys and gamepad controls, if they wrote any (README: "Controls"), and the comfort
+    // settings (with the battery saver's frame-rate cap), from the first frame on.
+    setup.beforeFirstScene = [](eng::World& world, const eng::RunOptions&) {
+        eng::ActionMap& actions = world.input().actions();
+        DesktopControls::defineActions(actions);
+        actions.loadSettings(eng::Device::dataFolder() / "controls.json");
+        ComfortSettings::load();
+    };
     return eng::runGame(argc, argv, setup);
 }

@@ -81,6 +81,18 @@ void writeRecord(Sink& s, uint8_t tag, uint64_t micros, double step, const std::
                     s.text(e.widget);
                     s.text(e.action);
                     break;
+                case InputEvent::Type::PadAdded:
+                case InputEvent::Type::PadRemoved: s.varint(zigzag(e.device)); break;
+                case InputEvent::Type::PadDown:
+                case InputEvent::Type::PadUp:
+                    s.varint(zigzag(e.device));
+                    s.byte(static_cast<uint8_t>(e.pad));
+                    break;
+                case InputEvent::Type::PadAxisMoved:
+                    s.varint(zigzag(e.device));
+                    s.byte(static_cast<uint8_t>(e.axis));
+                    s.f32(e.value);
+                    break;
                 case InputEvent::Type::Back:
                 case InputEvent::Type::AppPause:
                 case InputEvent::Type::AppResume: break;
@@ -293,7 +305,7 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
         if (!varint(count) || count == 0 || count > bytes_.size() - at_) return bad("a bad event count");
         for (uint64_t i = 0; i < count; ++i) {
             uint8_t type;
-            if (!byte(type) || type > static_cast<uint8_t>(InputEvent::Type::Widget)) return bad("an unknown event");
+            if (!byte(type) || type > static_cast<uint8_t>(InputEvent::Type::PadAxisMoved)) return bad("an unknown event");
             InputEvent& e = events.emplace_back(InputEvent{static_cast<InputEvent::Type>(type)});
             switch (e.type) {
                 case InputEvent::Type::KeyDown:
@@ -316,6 +328,28 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
                 case InputEvent::Type::Widget:
                     if (!text(e.widget) || !text(e.action)) return bad("a bad widget event");
                     break;
+                case InputEvent::Type::PadAdded:
+                case InputEvent::Type::PadRemoved:
+                case InputEvent::Type::PadDown:
+                case InputEvent::Type::PadUp:
+                case InputEvent::Type::PadAxisMoved: {
+                    uint64_t device;
+                    if (!varint(device)) return bad("a bad gamepad event");
+                    const int64_t d = unzigzag(device);
+                    if (d < -(1 << 30) || d > (1 << 30)) return bad("a bad gamepad");
+                    e.device = static_cast<int>(d);
+                    uint8_t code = 0;
+                    if (e.type == InputEvent::Type::PadDown || e.type == InputEvent::Type::PadUp) {
+                        if (!byte(code) || code == 0 || code >= static_cast<uint8_t>(PadControl::Count))
+                            return bad("an unknown gamepad control");
+                        e.pad = static_cast<PadControl>(code);
+                    } else if (e.type == InputEvent::Type::PadAxisMoved) {
+                        if (!byte(code) || code >= static_cast<uint8_t>(PadAxis::Count) || !f32(e.value))
+                            return bad("a bad gamepad axis");
+                        e.axis = static_cast<PadAxis>(code);
+                    }
+                    break;
+                }
                 case InputEvent::Type::Back:
                 case InputEvent::Type::AppPause:
                 case InputEvent::Type::AppResume: break;

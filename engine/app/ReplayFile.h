@@ -15,7 +15,9 @@
 // A frame record: one tag byte, then what the tag says follows:
 //   tag bits 0-1   the frame time: 0 same as the frame before, 1 whole microseconds (varint),
 //                  2 an 8-byte double
-//   tag bit 2      input events follow: varint count, then each event (u8 type, then its data)
+//   tag bit 2      input events follow: varint count, then each event (u8 type, then its data: a key;
+//                  a touch's id and position; a widget's name and action; a gamepad's device, control
+//                  or axis and value)
 //   tag bit 3      the screen changed: varint width, varint height, f32 dpi
 // so an idle frame at a steady rate takes one byte.
 #include <cstdint>

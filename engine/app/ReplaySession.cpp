@@ -32,6 +32,24 @@ void readKeys(const nlohmann::json& list, std::array<bool, static_cast<size_t>(K
     }
 }
 
+template <size_t N>
+nlohmann::json indexList(const std::array<bool, N>& flags) {
+    nlohmann::json out = nlohmann::json::array();
+    for (size_t i = 0; i < N; ++i)
+        if (flags[i]) out.push_back(i);
+    return out;
+}
+
+template <size_t N>
+void readIndices(const nlohmann::json& list, std::array<bool, N>& flags) {
+    flags.fill(false);
+    for (const auto& i : list) {
+        const size_t k = i.get<size_t>();
+        if (k >= N) throw LoadError("a bad gamepad control");
+        flags[k] = true;
+    }
+}
+
 // The random sources a race draws from, in a fixed order.
 std::vector<Random*> randomSources() { return {&Random::shared()}; }
 
@@ -79,6 +97,16 @@ nlohmann::json ReplaySession::startState() const {
     for (const Touch& t : in.touches)
         touches.push_back({t.id, t.position.x, t.position.y, t.deltaPosition.x, t.deltaPosition.y,
                            static_cast<int>(t.phase)});
+    nlohmann::json pads = nlohmann::json::array();
+    for (const Input::Pad& p : in.pads)
+        pads.push_back({{"device", p.device}, {"used", p.used}, {"held", indexList(p.held)}, {"axes", p.axes}});
+    nlohmann::json actions = nlohmann::json::array();
+    for (const ActionMap::Saved& a : world_.input().actions().saved()) {
+        nlohmann::json bindings = nlohmann::json::array();
+        for (const Binding& b : a.bindings) bindings.push_back({static_cast<int>(b.kind), b.code});
+        actions.push_back({{"name", a.name}, {"bindings", bindings}, {"held", a.held}, {"pressed", a.pressed},
+                           {"released", a.released}});
+    }
     nlohmann::json random = nlohmann::json::array();
     for (const Random* r : randomSources()) random.push_back(r->state());
     nlohmann::json globals = nlohmann::json::object();
@@ -102,7 +130,13 @@ nlohmann::json ReplaySession::startState() const {
               {"up", keyList(in.up)},
               {"touches", touches},
               {"back", in.back},
+              {"pads", pads},
+              {"padHeld", indexList(in.padHeld)},
+              {"padDown", indexList(in.padDown)},
+              {"padUp", indexList(in.padUp)},
+              {"lastDevice", static_cast<int>(in.lastDevice)},
               {"screen", {in.width, in.height, in.dpi}}}},
+            {"actions", actions},
             {"globals", globals}};
 }
 
@@ -141,6 +175,38 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
             state.touches.push_back(touch);
         }
         state.back = in.at("back").get<bool>();
+        for (const auto& p : in.at("pads")) {
+            Input::Pad pad;
+            pad.device = p.at("device").get<int>();
+            pad.used = p.at("used").get<bool>();
+            readIndices(p.at("held"), pad.held);
+            pad.axes = p.at("axes").get<decltype(pad.axes)>();
+            state.pads.push_back(pad);
+        }
+        readIndices(in.at("padHeld"), state.padHeld);
+        readIndices(in.at("padDown"), state.padDown);
+        readIndices(in.at("padUp"), state.padUp);
+        const int device = in.at("lastDevice").get<int>();
+        if (device < 0 || device > static_cast<int>(InputDevice::Touch)) throw LoadError("a bad input device");
+        state.lastDevice = static_cast<InputDevice>(device);
+        std::vector<ActionMap::Saved> actions;
+        for (const auto& a : header.at("actions")) {
+            ActionMap::Saved saved;
+            saved.name = a.at("name").get<std::string>();
+            for (const auto& b : a.at("bindings")) {
+                const int kind = b.at(0).get<int>();
+                const int code = b.at(1).get<int>();
+                const bool key = kind == static_cast<int>(Binding::Kind::Key);
+                if ((!key && kind != static_cast<int>(Binding::Kind::Pad)) || code <= 0 ||
+                    code >= (key ? static_cast<int>(Key::Count) : static_cast<int>(PadControl::Count)))
+                    throw LoadError("a bad binding of " + saved.name);
+                saved.bindings.push_back({static_cast<Binding::Kind>(kind), static_cast<uint8_t>(code)});
+            }
+            saved.held = a.at("held").get<bool>();
+            saved.pressed = a.at("pressed").get<bool>();
+            saved.released = a.at("released").get<bool>();
+            actions.push_back(std::move(saved));
+        }
         const auto& screen = in.at("screen");
         state.width = screen.at(0).get<int>();
         state.height = screen.at(1).get<int>();
@@ -159,6 +225,7 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
         }
         world_.restoreClock(clock);
         world_.input().restore(state);
+        world_.input().actions().restore(actions);
     } catch (const nlohmann::json::exception& e) {
         throw LoadError(std::string("replay: its start does not fit this game (") + e.what() + ")");
     } catch (const LoadError& e) {

@@ -137,7 +137,8 @@ def emblem():
                         c = white
         return c
 
-    out_png("textures/ui/logo_emblem.png", 256, 256, raster((256, 256), fn))
+    # 512 pixels: the desktop icons (tools/icongen) are made from this picture, up to 512 pixels.
+    out_png("textures/ui/logo_emblem.png", 512, 512, raster((512, 512), fn))
 
 
 def studio_mark():
@@ -294,10 +295,17 @@ def label(w, h, size, depth, key=None, text=None, color="#ffffff", bold=True, wr
     return l
 
 
-def anchor(side, offset=(0, 0), stretch=None):
+# Groups laid out for a 16:9 screen: on a narrower one they shrink about their corner, so the logo and
+# the services buttons never meet in the middle of a 4:3 screen.
+WIDE = 1.7778
+
+
+def anchor(side, offset=(0, 0), stretch=None, shrink_below=None):
     a = {"type": "UIAnchor", "side": side, "offset": list(offset)}
     if stretch:
         a["stretch"] = stretch
+    if shrink_below:
+        a["shrinkBelowAspect"] = shrink_below
     return a
 
 
@@ -651,7 +659,7 @@ def services_panel():
     """The game-services buttons, top right."""
     depth = 20
     return node("Panel_GPGS", None, [{"type": "UIWidget", "width": 1, "height": 1},
-                                     anchor("TopRight", (-70, -70))], [
+                                     anchor("TopRight", (-70, -70), shrink_below=WIDE)], [
         round_button("Button_Achievements", (0, 0), 88, ORANGE, ORANGE_RIM, depth, MM, "trophiesPressed",
                      "textures/ui/icon_trophy.png"),
         round_button("Button_Leaderboard", (-108, 0), 88, BLUE, BLUE_RIM, depth, MM, "scoresPressed",
@@ -697,7 +705,7 @@ def main_screen():
     depth = 10
     left = anchor("Left", (300, 0))
     return node("Main", None, None, [
-        logo((0, 0), 1.0, anchor("TopLeft", (300, -110)), depth),
+        logo((0, 0), 1.0, anchor("TopLeft", (300, -110), shrink_below=WIDE), depth),
         node("Main_Buttons", None, [{"type": "UIWidget", "width": 1, "height": 1}, left], [
             button("Button_Play", (0, 10), 420, 120, GREEN, GREEN_RIM, depth, MM, "playPressed",
                    key="label_play", icon_tex="textures/ui/icon_play.png", font=50, icon_size=64),

@@ -30,6 +30,16 @@ InputEvent widget(const std::string& name, const std::string& action) {
     return e;
 }
 
+InputEvent pad(InputEvent::Type t, int device, PadControl c = PadControl::None, PadAxis axis = PadAxis::LeftX,
+               float value = 0) {
+    InputEvent e{t};
+    e.device = device;
+    e.pad = c;
+    e.axis = axis;
+    e.value = value;
+    return e;
+}
+
 struct Frame {
     double step;
     std::vector<InputEvent> events;
@@ -38,7 +48,8 @@ struct Frame {
 
 bool same(const InputEvent& a, const InputEvent& b) {
     return a.type == b.type && a.key == b.key && a.touchId == b.touchId && a.position == b.position &&
-           a.widget == b.widget && a.action == b.action;
+           a.widget == b.widget && a.action == b.action && a.device == b.device && a.pad == b.pad &&
+           a.axis == b.axis && a.value == b.value;
 }
 
 class TempDir {
@@ -67,6 +78,9 @@ TEST(ReplayFrames, EveryKindOfFrameComesBackExactly) {
         {fromMicroseconds(33333), {touch(InputEvent::Type::TouchMove, 3, -1.0f, 1e4f), touch(InputEvent::Type::TouchUp, 3, 0, 0)}, {1024, 768, 0}},
         {0, {InputEvent{InputEvent::Type::Back}, InputEvent{InputEvent::Type::AppPause}, InputEvent{InputEvent::Type::AppResume}}, {1024, 768, 0}},
         {fromMicroseconds(16667), {widget("Button_BRAKE", "press"), widget("Panel/Deep/Name", "click")}, kScreen},
+        {fromMicroseconds(16667), {pad(InputEvent::Type::PadAdded, 7), pad(InputEvent::Type::PadDown, 7, PadControl::RightTrigger),
+                                   pad(InputEvent::Type::PadAxisMoved, 7, PadControl::None, PadAxis::LeftX, -0.625f),
+                                   pad(InputEvent::Type::PadUp, 7, PadControl::A), pad(InputEvent::Type::PadRemoved, 7)}, kScreen},
     };
     ReplayFrameWriter writer;
     writer.reset(4096);
