@@ -73,7 +73,8 @@ EOF
     "$c0" "$c1" "$t0" "$t1" "$ticks" "$name" "$frames"
 }
 
-saver='{"version": 1, "values": {"COMFORT_BATTERY_SAVER": "True"}}'
+# The battery saver as the options screen stores it (the save layer's "persistent" unit).
+saver='{"version": 1, "values": {"_zandrel_allkeys_persistent": "batterySaver%", "_zandrel_persistent_batterySaver": "True"}}'
 measure "menu idle" 4 14 "" --scene menu
 measure "race" 2 8 "" --scene lvl_son2
 measure "race paused" 4 10 "" --scene lvl_son2 --input <(printf '3.0 back\n')

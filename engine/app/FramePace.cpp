@@ -25,12 +25,14 @@ int FramePace::rate(const World& world, double now) {
     }
     // const World gives no access to the services; they are only read here.
     World& w = const_cast<World&>(world);
-    if (w.input().active() || w.tweens().active() > 0 || w.sequences().steppingEveryFrame() > 0 ||
-        world.sceneChangePending())
+    // In a frozen world only what runs on real time moves (a tween on game time waits with it).
+    const bool frozen = world.time().timeScale < 0.01f;
+    const size_t tweens = frozen ? w.tweens().activeOnRealTime() : w.tweens().active();
+    if (w.input().active() || tweens > 0 || w.sequences().steppingEveryFrame() > 0 || world.sceneChangePending())
         lastActive_ = now;
     if (now - lastActive_ < settleSeconds) return full;
     auto slower = [full](int r) { return full > 0 ? std::min(full, r) : r; };
-    if (world.time().timeScale < 0.01f) return slower(idleRate);
+    if (frozen) return slower(idleRate);
     if (const ScenePace* pace = pace_.get(); pace && pace->restingRate > 0) return slower(pace->restingRate);
     return full;
 }

@@ -262,6 +262,7 @@ void ReplaySession::sceneBuilding(World&, const std::string& name) {
         return;
     }
     if (recording_) finishRecording();
+    onScreen_ = false;  // the race recorded last is no longer the one on screen
     if (config_.version.empty() || !config_.isRace || !config_.isRace(name)) return;
 
     nlohmann::json header = startState();
@@ -276,6 +277,8 @@ void ReplaySession::sceneBuilding(World&, const std::string& name) {
     header["recorded"] = when;
     start_ = encodeReplayStart(header);
     frames_.reset(config_.maxBytes);
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);  // a crash writes here too
     file_ = newFileName();
     recording_ = true;
     overflowed_ = false;
@@ -314,6 +317,7 @@ void ReplaySession::finishRecording() {
         logError("replay: {}", error);
     }
     lastRecorded_ = std::move(replay);
+    onScreen_ = true;
     file_.clear();
 }
 

@@ -60,7 +60,7 @@ public:
 
     // For the game -------------------------------------------------------------------------------------
     // A replay of the race on screen can be shown (it is being recorded, or is itself a replay).
-    bool canWatch() const { return (recording_ && !overflowed_) || showing_; }
+    bool canWatch() const { return (recording_ && !overflowed_) || showing_ || (onScreen_ && lastRecorded_); }
     // Shows the race on screen again from its start, after this frame. Ignored while one is shown.
     void watch();
     bool showing() const { return showing_; }
@@ -113,6 +113,7 @@ private:
     std::filesystem::path file_;
     std::filesystem::path lastFile_;
     std::unique_ptr<Replay> lastRecorded_;
+    bool onScreen_ = false;  // lastRecorded_ is the race still on screen (shown, or watched and back)
 
     // Showing
     bool armed_ = false;

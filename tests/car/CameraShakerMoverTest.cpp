@@ -111,8 +111,11 @@ TEST(CameraShakerMover, ThePlayersComfortSettingScalesTheShakeAndItsBoxAtOnce) {
         }
         EXPECT_LE(farX, 0.25f * c.scale + 1e-5f) << static_cast<int>(c.setting);
         EXPECT_LE(farY, 0.5f * c.scale + 1e-5f) << static_cast<int>(c.setting);
-        if (c.scale > 0) EXPECT_GT(farX, 0.2f * c.scale) << "it still shakes, as far as its box";
-        else EXPECT_EQ(farX + farY, 0) << "off: the camera holds still";
+        if (c.scale > 0) {
+            EXPECT_GT(farX, 0.2f * c.scale) << "it still shakes, as far as its box";
+        } else {
+            EXPECT_EQ(farX + farY, 0) << "off: the camera holds still";
+        }
     }
     ComfortOptions::cameraShake = CameraShake::FULL;
 }

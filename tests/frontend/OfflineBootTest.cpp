@@ -50,8 +50,9 @@ TEST(OfflineBoot, TheMenuOpensWithinFourSecondsAndNoDialogWaitsOrNags) {
             menuAt = l["t"].get<double>();
             timer = l["InitAndGoToMenu.crossWaitTimer"].get<double>();
         }
-        if (l["t"].get<double>() > menuAt + 1.5)
+        if (l["t"].get<double>() > menuAt + 1.5) {
             EXPECT_EQ(l["MManager.currentMenu"].get<int>(), 0) << "at " << l["t"] << ": a dialog came up by itself";
+        }
     }
     ASSERT_GT(menuAt, 0) << "the menu opened";
     EXPECT_LE(timer, InitAndGoToMenu::MAX_WAIT + 0.07) << "within the start-up's four seconds";

@@ -5,6 +5,7 @@
 
 #include "core/ComfortOptions.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIToggle.h"

@@ -245,7 +245,7 @@ TEST_F(RaceReplayTest, WatchReplayShowsTheRaceAgainAndEndsOnTheResultsWithoutPay
     // twice, then leaves for the menu.
     std::ofstream(script) << "12 click Button_Watch_Replay\n13 click Button_Watch_Replay\n14 click Button_MainMenu\n";
     ASSERT_EQ(run({"--headless", "--scene", "lvl_son2", "--seconds", "16", "--data-dir", data.string(), "--input",
-                   script.string(), "--trace", "HUDManager.curScore,GameStateManager.gameState,MenuLoader.loadingText",
+                   script.string(), "--trace", "HUDManager.curScore,GameStateManager.gameState,MManager.currentMenu",
                    "--trace-out", trace.string()}),
               0);
     const auto l = lines(trace);
@@ -262,7 +262,7 @@ TEST_F(RaceReplayTest, WatchReplayShowsTheRaceAgainAndEndsOnTheResultsWithoutPay
                             [&](const std::string& line) { return frameOf(line) == frameOf(asked); });
     ASSERT_NE(end, l.end());
     EXPECT_EQ(*end, asked) << "the replay ends exactly where the player asked";
-    EXPECT_TRUE(nlohmann::json::parse(l.back())["MenuLoader.loadingText"].is_string()) << "and play goes on from there";
+    EXPECT_FALSE(nlohmann::json::parse(l.back())["MManager.currentMenu"].is_null()) << "and play goes on from there, to the menu";
 
     const float score = nlohmann::json::parse(asked)["HUDManager.curScore"].get<float>();
     ASSERT_GT(score, 0);

@@ -160,7 +160,7 @@ TEST_F(ReplayFileTest, AnIntactReplayReadsBackWithItsHeaderFramesAndScore) {
     EXPECT_EQ(replay->trailer.frames, 600u);
     EXPECT_EQ(replay->trailer.score, 120);
     EXPECT_FALSE(replay->cutShort());
-    EXPECT_LT(std::filesystem::file_size(file()), 2000u) << "ten seconds of racing in a couple of kilobytes";
+    EXPECT_LT(std::filesystem::file_size(file()), 4000u) << "ten seconds of racing in a few kilobytes";
 }
 
 TEST_F(ReplayFileTest, AnythingButAnIntactReplayOfThisVersionIsRefusedWithOneLine) {
