@@ -8,6 +8,8 @@
 # stretch of wall time; frames/s comes from the game's own trace of that stretch.
 #
 #   bench/frame_pace.sh [PROGRAM]      (default: the release build's program, build/release/program-path)
+#   BENCH_WINDOW=640x360 bench/frame_pace.sh   a smaller window (--window), so that a software renderer on
+#                                              a busy machine keeps up with 60 frames a second
 #
 # Without a DISPLAY it starts its own Xvfb. Each case uses a fresh data folder, so the first-start
 # agreement is what the menu shows; nothing of the player's own progress is touched.
@@ -48,7 +50,8 @@ measure() {
   mkdir -p "$data"
   [[ -n "$prefs" ]] && printf '%s\n' "$prefs" >"$data/prefs.json"
   local trace="$work/trace-$RANDOM.jsonl"
-  "$program" --data-dir "$data" --seconds $((to + 2)) --trace FrameRateToggle.shown --trace-out "$trace" "$@" \
+  "$program" --data-dir "$data" --seconds $((to + 2)) --trace FrameRateToggle.shown --trace-out "$trace" \
+    ${BENCH_WINDOW:+--window "$BENCH_WINDOW"} "$@" \
     >"$work/out.log" 2>&1 &
   local pid=$!
   sleep "$from"
