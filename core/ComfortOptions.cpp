@@ -13,14 +13,19 @@ ENG_CLASS(ComfortOptions) {
 
 float ComfortOptions::shakeScale() {
     switch (cameraShake) {
-        case CameraShake::FULL: return 1.0f;
-        case CameraShake::REDUCED: return REDUCED_SHAKE;
-        case CameraShake::OFF: return 0.0f;
+        case CameraShake::FULL:
+            return 1.0f;
+        case CameraShake::REDUCED:
+            return REDUCED_SHAKE;
+        case CameraShake::OFF:
+            return 0.0f;
     }
     return 1.0f;
 }
 
-float ComfortOptions::hudTextScale() { return largeHudText ? LARGE_TEXT_SCALE : 1.0f; }
+float ComfortOptions::hudTextScale() {
+    return largeHudText ? LARGE_TEXT_SCALE : 1.0f;
+}
 
 void ComfortOptions::changed(eng::World* world) {
     eng::Device::setFrameRateCap(batterySaver ? BATTERY_SAVER_FPS : 0);

@@ -19,17 +19,14 @@ ENG_COMPONENT(ComfortOptionsPanel) {
 
 namespace {
 
-template <class T>
-void findInside(eng::Handle<T>& field, eng::Transform& root, const char* name) {
-    if (field) return;
-    if (eng::GameObject* o = findNamedInside(root, name)) field = o->getComponent<T>();
-}
-
 const char* shakeKey(CameraShake s) {
     switch (s) {
-        case CameraShake::FULL: return "label_shake_full";
-        case CameraShake::REDUCED: return "label_shake_reduced";
-        case CameraShake::OFF: return "label_off";
+        case CameraShake::FULL:
+            return "label_shake_full";
+        case CameraShake::REDUCED:
+            return "label_shake_reduced";
+        case CameraShake::OFF:
+            return "label_off";
     }
     return "label_shake_full";
 }
@@ -44,7 +41,9 @@ void ComfortOptionsPanel::awake() {
     findInside(batterySaverToggle, root, "Toggle_Battery_Saver");
 }
 
-void ComfortOptionsPanel::onEnable() { show(); }
+void ComfortOptionsPanel::onEnable() {
+    show();
+}
 
 // The controls show the settings; their values are set directly, so no change event follows.
 void ComfortOptionsPanel::show() {

@@ -7,9 +7,12 @@ namespace {
 
 std::string_view shakeText(CameraShake s) {
     switch (s) {
-        case CameraShake::FULL: return "FULL";
-        case CameraShake::REDUCED: return "REDUCED";
-        case CameraShake::OFF: return "OFF";
+        case CameraShake::FULL:
+            return "FULL";
+        case CameraShake::REDUCED:
+            return "REDUCED";
+        case CameraShake::OFF:
+            return "OFF";
     }
     return "FULL";
 }
@@ -59,9 +62,12 @@ void ComfortSettings::setBatterySaver(eng::World* world, bool on) {
 
 CameraShake ComfortSettings::nextCameraShake(CameraShake shake) {
     switch (shake) {
-        case CameraShake::FULL: return CameraShake::REDUCED;
-        case CameraShake::REDUCED: return CameraShake::OFF;
-        case CameraShake::OFF: return CameraShake::FULL;
+        case CameraShake::FULL:
+            return CameraShake::REDUCED;
+        case CameraShake::REDUCED:
+            return CameraShake::OFF;
+        case CameraShake::OFF:
+            return CameraShake::FULL;
     }
     return CameraShake::FULL;
 }

@@ -38,7 +38,8 @@ constexpr Swap kPalette[] = {
 glm::vec4 HudComfort::colourSafe(const glm::vec4& colour) {
     for (const Swap& s : kPalette) {
         const glm::vec3 d = glm::vec3(colour) - rgb(s.from);
-        if (std::abs(d.r) < 0.01f && std::abs(d.g) < 0.01f && std::abs(d.b) < 0.01f) return {rgb(s.to), colour.a};
+        if (std::abs(d.r) < 0.01f && std::abs(d.g) < 0.01f && std::abs(d.b) < 0.01f)
+            return {rgb(s.to), colour.a};
     }
     return colour;
 }
@@ -60,6 +61,7 @@ void HudComfort::start() {
 
 void HudComfort::apply() {
     for (auto& [handle, colour] : designed_)
-        if (eng::UIWidget* w = handle.get()) w->color = ComfortOptions::colourSafeHud ? colourSafe(colour) : colour;
+        if (eng::UIWidget* w = handle.get())
+            w->color = ComfortOptions::colourSafeHud ? colourSafe(colour) : colour;
     if (eng::UIRoot* r = root_.get()) r->textScale = ComfortOptions::hudTextScale();
 }

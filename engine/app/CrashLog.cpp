@@ -41,12 +41,18 @@ struct Line {
 
 const char* signalName(int sig) {
     switch (sig) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGABRT: return "SIGABRT";
-        default: return "a fatal signal";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return "a fatal signal";
     }
 }
 
@@ -122,7 +128,8 @@ void onFatalSignal(int sig) {
 
 }  // namespace
 
-void install(const std::filesystem::path& dataFolder, const ReplaySession* session, const std::string& program) {
+void install(const std::filesystem::path& dataFolder, const ReplaySession* session,
+             const std::string& program) {
     gSession = session;
     gLogFile = (dataFolder / "crash.log").string();
     gProgram = program.empty() ? "game" : program;
@@ -133,7 +140,7 @@ void install(const std::filesystem::path& dataFolder, const ReplaySession* sessi
     alt.ss_sp = gAltStack.data();
     alt.ss_size = gAltStack.size();
     ::sigaltstack(&alt, nullptr);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onFatalSignal;
     sa.sa_flags = SA_ONSTACK;
     sigemptyset(&sa.sa_mask);

@@ -19,7 +19,8 @@ class ReplaySession;
 namespace CrashLog {
 
 // Installs the handler for the program's run. `session` may be null (nothing is being recorded).
-void install(const std::filesystem::path& dataFolder, const ReplaySession* session, const std::string& program);
+void install(const std::filesystem::path& dataFolder, const ReplaySession* session,
+             const std::string& program);
 void uninstall();
 
 }  // namespace CrashLog

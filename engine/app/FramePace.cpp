@@ -28,7 +28,8 @@ int FramePace::rate(const World& world, double now) {
     // In a frozen world only what runs on real time moves (a tween on game time waits with it).
     const bool frozen = world.time().timeScale < 0.01f;
     const size_t tweens = frozen ? w.tweens().activeOnRealTime() : w.tweens().active();
-    if (w.input().active() || tweens > 0 || w.sequences().steppingEveryFrame() > 0 || world.sceneChangePending())
+    if (w.input().active() || tweens > 0 || w.sequences().steppingEveryFrame() > 0 ||
+        world.sceneChangePending())
         lastActive_ = now;
     if (now - lastActive_ < settleSeconds) return full;
     auto slower = [full](int r) { return full > 0 ? std::min(full, r) : r; };

@@ -7,8 +7,9 @@
 //   - a frozen world with nothing animating (the race paused, the results): `idleRate`;
 //   - a scene whose ScenePace says it only moves slowly (the menus' turntable): its resting rate.
 // "Animating" is a tween running (in a frozen world, one on real time: one on game time waits with the
-// world), a sequence stepping every frame, an input event or a touch held, or a scene loaded; the full rate then holds for `settleSeconds` after the last of them. While a replay is
-// shown the runner paces frames by their recorded times instead.
+// world), a sequence stepping every frame, an input event or a touch held, or a scene loaded; the full rate
+// then holds for `settleSeconds` after the last of them. While a replay is shown the runner paces frames by
+// their recorded times instead.
 #include <string>
 
 #include "engine/graphics/ScenePace.h"

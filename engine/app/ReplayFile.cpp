@@ -51,8 +51,12 @@ struct Sink {
     }
 };
 
-uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
-int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t unzigzag(uint64_t v) {
+    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
 
 void writeRecord(Sink& s, uint8_t tag, uint64_t micros, double step, const std::vector<InputEvent>& events,
                  const ReplayScreen& screen) {
@@ -69,7 +73,9 @@ void writeRecord(Sink& s, uint8_t tag, uint64_t micros, double step, const std::
             s.byte(static_cast<uint8_t>(e.type));
             switch (e.type) {
                 case InputEvent::Type::KeyDown:
-                case InputEvent::Type::KeyUp: s.byte(static_cast<uint8_t>(e.key)); break;
+                case InputEvent::Type::KeyUp:
+                    s.byte(static_cast<uint8_t>(e.key));
+                    break;
                 case InputEvent::Type::TouchDown:
                 case InputEvent::Type::TouchMove:
                 case InputEvent::Type::TouchUp:
@@ -82,7 +88,9 @@ void writeRecord(Sink& s, uint8_t tag, uint64_t micros, double step, const std::
                     s.text(e.action);
                     break;
                 case InputEvent::Type::PadAdded:
-                case InputEvent::Type::PadRemoved: s.varint(zigzag(e.device)); break;
+                case InputEvent::Type::PadRemoved:
+                    s.varint(zigzag(e.device));
+                    break;
                 case InputEvent::Type::PadDown:
                 case InputEvent::Type::PadUp:
                     s.varint(zigzag(e.device));
@@ -95,7 +103,8 @@ void writeRecord(Sink& s, uint8_t tag, uint64_t micros, double step, const std::
                     break;
                 case InputEvent::Type::Back:
                 case InputEvent::Type::AppPause:
-                case InputEvent::Type::AppResume: break;
+                case InputEvent::Type::AppResume:
+                    break;
             }
         }
     }
@@ -142,8 +151,8 @@ bool ReplayFrameWriter::add(double step, const std::vector<InputEvent>& events, 
     uint64_t micros = 0;
     if (step == lastStep_) {
         tag = kSameStep;
-    } else if (const double us = std::round(step * 1e6); us >= 0 && us < 9e15 &&
-                                                          fromMicroseconds(static_cast<int64_t>(us)) == step) {
+    } else if (const double us = std::round(step * 1e6);
+               us >= 0 && us < 9e15 && fromMicroseconds(static_cast<int64_t>(us)) == step) {
         tag = kMicroseconds;
         micros = static_cast<uint64_t>(us);
     } else {
@@ -297,7 +306,8 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
             if (!std::isfinite(step) || step < 0 || step > kMaxStep) return bad("a bad frame time");
             break;
         }
-        default: return bad("an unknown frame time");
+        default:
+            return bad("an unknown frame time");
     }
     lastStep_ = step;
     if (tag & kHasEvents) {
@@ -305,13 +315,15 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
         if (!varint(count) || count == 0 || count > bytes_.size() - at_) return bad("a bad event count");
         for (uint64_t i = 0; i < count; ++i) {
             uint8_t type;
-            if (!byte(type) || type > static_cast<uint8_t>(InputEvent::Type::PadAxisMoved)) return bad("an unknown event");
+            if (!byte(type) || type > static_cast<uint8_t>(InputEvent::Type::PadAxisMoved))
+                return bad("an unknown event");
             InputEvent& e = events.emplace_back(InputEvent{static_cast<InputEvent::Type>(type)});
             switch (e.type) {
                 case InputEvent::Type::KeyDown:
                 case InputEvent::Type::KeyUp: {
                     uint8_t key;
-                    if (!byte(key) || key == 0 || key >= static_cast<uint8_t>(Key::Count)) return bad("an unknown key");
+                    if (!byte(key) || key == 0 || key >= static_cast<uint8_t>(Key::Count))
+                        return bad("an unknown key");
                     e.key = static_cast<Key>(key);
                     break;
                 }
@@ -352,20 +364,23 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
                 }
                 case InputEvent::Type::Back:
                 case InputEvent::Type::AppPause:
-                case InputEvent::Type::AppResume: break;
+                case InputEvent::Type::AppResume:
+                    break;
             }
         }
     }
     if (tag & kScreenChanged) {
         uint64_t w, h;
         float dpi;
-        if (!varint(w) || !varint(h) || !f32(dpi) || w > 1u << 16 || h > 1u << 16 || dpi < 0) return bad("a bad screen");
+        if (!varint(w) || !varint(h) || !f32(dpi) || w > 1u << 16 || h > 1u << 16 || dpi < 0)
+            return bad("a bad screen");
         screen = ReplayScreen{static_cast<int>(w), static_cast<int>(h), dpi};
     }
     return Result::Frame;
 }
 
-std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version, std::string& error) {
+std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version,
+                                 std::string& error) {
     const std::string name = file.string();
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
@@ -392,7 +407,8 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_
     const uint32_t format = get32(bytes.data() + 4);
     if (format != Replay::kFormat) {
         error = "the replay " + name + " was written in format " + std::to_string(format) +
-                " by another version of the game; this version reads format " + std::to_string(Replay::kFormat);
+                " by another version of the game; this version reads format " +
+                std::to_string(Replay::kFormat);
         return std::nullopt;
     }
     auto damaged = [&](const std::string& what) {
@@ -417,14 +433,16 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_
     if (replay.trailer.frameBytes != size - 12 - headerBytes - Replay::kTrailerBytes)
         return damaged("its frames do not fill it");
 
-    replay.header = nlohmann::json::parse(bytes.begin() + 12, bytes.begin() + 12 + headerBytes, nullptr, false);
-    if (!replay.header.is_object() || !replay.header.contains("version") || !replay.header["version"].is_string() ||
-        !replay.header.contains("scene") || !replay.header["scene"].is_string())
+    replay.header =
+        nlohmann::json::parse(bytes.begin() + 12, bytes.begin() + 12 + headerBytes, nullptr, false);
+    if (!replay.header.is_object() || !replay.header.contains("version") ||
+        !replay.header["version"].is_string() || !replay.header.contains("scene") ||
+        !replay.header["scene"].is_string())
         return damaged("its header is not readable");
     const std::string recordedBy = replay.header["version"].get<std::string>();
     if (recordedBy != version) {
-        error = "the replay " + name + " was recorded by " + recordedBy + "; this is " + std::string(version) +
-                ", which cannot replay it exactly";
+        error = "the replay " + name + " was recorded by " + recordedBy + "; this is " +
+                std::string(version) + ", which cannot replay it exactly";
         return std::nullopt;
     }
 

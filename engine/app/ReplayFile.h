@@ -86,8 +86,8 @@ struct ReplayTrailer {
     uint32_t flags = 0;
     uint64_t frames = 0;
     uint64_t frameBytes = 0;
-    double score = 0;        // the race's score when it ended (the best replay is kept by it)
-    uint64_t endState = 0;   // a fingerprint of the class-wide fields and clocks at the end; 0 unknown
+    double score = 0;       // the race's score when it ended (the best replay is kept by it)
+    uint64_t endState = 0;  // a fingerprint of the class-wide fields and clocks at the end; 0 unknown
     uint64_t checksum = 0;
 };
 
@@ -104,16 +104,19 @@ struct Replay {
 std::vector<uint8_t> encodeReplayStart(const nlohmann::json& header);
 // The trailer's 48 bytes, with the checksum of start + frames + the trailer's first 40 bytes filled in.
 // Safe in a signal handler: no allocation, plain arithmetic on the given bytes.
-void encodeReplayTrailer(ReplayTrailer& trailer, const uint8_t* start, size_t startBytes, const uint8_t* frames,
-                         size_t frameBytes, uint8_t (&out)[Replay::kTrailerBytes]);
+void encodeReplayTrailer(ReplayTrailer& trailer, const uint8_t* start, size_t startBytes,
+                         const uint8_t* frames, size_t frameBytes, uint8_t (&out)[Replay::kTrailerBytes]);
 // Writes the replay as a new file beside `file` and renames it into place.
 bool writeReplay(const std::filesystem::path& file, const std::vector<uint8_t>& start,
                  const std::vector<uint8_t>& frames, ReplayTrailer trailer, std::string& error);
 // Reads and checks a replay. A file that cannot be read, is no replay, is damaged or was recorded by
 // another version gives nullopt and one line in `error` naming the file and what is wrong with it.
-std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version, std::string& error);
+std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version,
+                                 std::string& error);
 
 // Frame times of windowed runs are whole microseconds, so that a file can keep them exactly.
-inline double fromMicroseconds(int64_t us) { return static_cast<double>(us) / 1e6; }
+inline double fromMicroseconds(int64_t us) {
+    return static_cast<double>(us) / 1e6;
+}
 
 }  // namespace eng

@@ -51,12 +51,17 @@ void readIndices(const nlohmann::json& list, std::array<bool, N>& flags) {
 }
 
 // The random sources a race draws from, in a fixed order.
-std::vector<Random*> randomSources() { return {&Random::shared()}; }
+std::vector<Random*> randomSources() {
+    return {&Random::shared()};
+}
 
 }  // namespace
 
 ReplaySession::ReplaySession(World& world, ReplayConfig config, uint64_t runSeed)
-    : world_(world), config_(std::move(config)), runSeed_(runSeed), folder_(Device::dataFolder() / "replays") {
+    : world_(world),
+      config_(std::move(config)),
+      runSeed_(runSeed),
+      folder_(Device::dataFolder() / "replays") {
     world_.addSystem(this);
     gCurrent = this;
 }
@@ -68,7 +73,9 @@ ReplaySession::~ReplaySession() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-ReplaySession* ReplaySession::current() { return gCurrent; }
+ReplaySession* ReplaySession::current() {
+    return gCurrent;
+}
 
 void ReplaySession::watch() {
     if (showing_ || !canWatch()) return;
@@ -85,7 +92,8 @@ bool ReplaySession::takeWatchRequest() {
 
 bool ReplaySession::keptLive(const std::string& name) const {
     for (const std::string& k : config_.keepLive)
-        if (name == k || (name.size() > k.size() && name.compare(0, k.size(), k) == 0 && name[k.size()] == '.'))
+        if (name == k ||
+            (name.size() > k.size() && name.compare(0, k.size(), k) == 0 && name[k.size()] == '.'))
             return true;
     return false;
 }
@@ -99,12 +107,16 @@ nlohmann::json ReplaySession::startState() const {
                            static_cast<int>(t.phase)});
     nlohmann::json pads = nlohmann::json::array();
     for (const Input::Pad& p : in.pads)
-        pads.push_back({{"device", p.device}, {"used", p.used}, {"held", indexList(p.held)}, {"axes", p.axes}});
+        pads.push_back(
+            {{"device", p.device}, {"used", p.used}, {"held", indexList(p.held)}, {"axes", p.axes}});
     nlohmann::json actions = nlohmann::json::array();
     for (const ActionMap::Saved& a : world_.input().actions().saved()) {
         nlohmann::json bindings = nlohmann::json::array();
         for (const Binding& b : a.bindings) bindings.push_back({static_cast<int>(b.kind), b.code});
-        actions.push_back({{"name", a.name}, {"bindings", bindings}, {"held", a.held}, {"pressed", a.pressed},
+        actions.push_back({{"name", a.name},
+                           {"bindings", bindings},
+                           {"held", a.held},
+                           {"pressed", a.pressed},
                            {"released", a.released}});
     }
     nlohmann::json random = nlohmann::json::array();
@@ -112,7 +124,8 @@ nlohmann::json ReplaySession::startState() const {
     nlohmann::json globals = nlohmann::json::object();
     for (const auto& type : TypeRegistry::instance().all())
         for (const FieldInfo& f : type->statics)
-            if (const std::string name = type->name + "." + f.name; !keptLive(name)) globals[name] = f.dump(nullptr);
+            if (const std::string name = type->name + "." + f.name; !keptLive(name))
+                globals[name] = f.dump(nullptr);
     return {{"clock",
              {{"time", c.time.time},
               {"deltaTime", c.time.deltaTime},
@@ -156,7 +169,8 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
 
         const auto& random = header.at("random");
         const std::vector<Random*> sources = randomSources();
-        if (!random.is_array() || random.size() != sources.size()) throw LoadError("another set of random sources");
+        if (!random.is_array() || random.size() != sources.size())
+            throw LoadError("another set of random sources");
         for (size_t i = 0; i < sources.size(); ++i) sources[i]->restore(random[i].get<Random::State>());
 
         const auto& in = header.at("input");
@@ -170,7 +184,8 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
             touch.position = {t.at(1).get<float>(), t.at(2).get<float>()};
             touch.deltaPosition = {t.at(3).get<float>(), t.at(4).get<float>()};
             const int phase = t.at(5).get<int>();
-            if (phase < 0 || phase > static_cast<int>(TouchPhase::Canceled)) throw LoadError("a bad touch phase");
+            if (phase < 0 || phase > static_cast<int>(TouchPhase::Canceled))
+                throw LoadError("a bad touch phase");
             touch.phase = static_cast<TouchPhase>(phase);
             state.touches.push_back(touch);
         }
@@ -187,7 +202,8 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
         readIndices(in.at("padDown"), state.padDown);
         readIndices(in.at("padUp"), state.padUp);
         const int device = in.at("lastDevice").get<int>();
-        if (device < 0 || device > static_cast<int>(InputDevice::Touch)) throw LoadError("a bad input device");
+        if (device < 0 || device > static_cast<int>(InputDevice::Touch))
+            throw LoadError("a bad input device");
         state.lastDevice = static_cast<InputDevice>(device);
         std::vector<ActionMap::Saved> actions;
         for (const auto& a : header.at("actions")) {
@@ -216,7 +232,8 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
         LoadContext ctx(world_, "replay");
         for (const auto& [name, value] : header.at("globals").items()) {
             const size_t dot = name.find('.');
-            const TypeInfo* type = dot == std::string::npos ? nullptr : TypeRegistry::instance().find(name.substr(0, dot));
+            const TypeInfo* type =
+                dot == std::string::npos ? nullptr : TypeRegistry::instance().find(name.substr(0, dot));
             const FieldInfo* field = type ? type->findStatic(name.substr(dot + 1)) : nullptr;
             if (!field) throw LoadError("no class-wide field " + name + " in this game");
             if (keptLive(name)) continue;

@@ -46,8 +46,8 @@ struct ReplayConfig {
     // Called after the preference store in use was replaced (a replay starts or ends): the game drops
     // what it read from the old one.
     std::function<void()> storeReplaced;
-    size_t keepLast = 5;          // race replays kept besides the best one
-    size_t maxBytes = 2u << 20;   // the frames of one race; a longer race is not kept (about 3 hours)
+    size_t keepLast = 5;         // race replays kept besides the best one
+    size_t maxBytes = 2u << 20;  // the frames of one race; a longer race is not kept (about 3 hours)
 };
 
 class ReplaySession final : public WorldSystem {

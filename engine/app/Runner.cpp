@@ -129,6 +129,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     try {
         if (setup.beforeFirstScene) setup.beforeFirstScene(*world, options);
         if (replayFile) {
+            logInfo("replay: showing {}{}", options.replayFile, presentation ? " (Escape skips to its end)" : "");
             replays->beginShowing(*replayFile);
             world->loadSceneNow(replayFile->header["scene"].get<std::string>());
         } else {
@@ -234,6 +235,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
             replays->finishRecording();
             if (const Replay* recorded = replays->lastRecorded()) {
                 try {
+                    logInfo("replay: showing the race again");
                     replays->beginShowing(*recorded);
                     world->loadSceneNow(recorded->header["scene"].get<std::string>());
                     startShowing();

@@ -4,6 +4,8 @@
 
 namespace eng {
 
-ENG_COMPONENT(ScenePace) { t.field("restingRate", &ScenePace::restingRate); }
+ENG_COMPONENT(ScenePace) {
+    t.field("restingRate", &ScenePace::restingRate);
+}
 
 }  // namespace eng

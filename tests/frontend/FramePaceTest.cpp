@@ -55,8 +55,16 @@ protected:
     // Frames per second of real time between `from` and `to` seconds into a windowed run.
     double framesPerSecond(const std::string& scene, double from, double to, const std::string& script = "") {
         const auto trace = dir_ / "trace.jsonl", input = dir_ / "input.txt";
-        std::vector<std::string> args{"game", "--scene", scene, "--seconds", std::to_string(to), "--data-dir",
-                                      (dir_ / "data").string(), "--trace", "FrameRateToggle.shown", "--trace-out",
+        std::vector<std::string> args{"game",
+                                      "--scene",
+                                      scene,
+                                      "--seconds",
+                                      std::to_string(to),
+                                      "--data-dir",
+                                      (dir_ / "data").string(),
+                                      "--trace",
+                                      "FrameRateToggle.shown",
+                                      "--trace-out",
                                       trace.string()};
         if (!script.empty()) {
             std::ofstream(input) << script;

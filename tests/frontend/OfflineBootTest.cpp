@@ -33,10 +33,13 @@ TEST(OfflineBoot, TheMenuOpensWithinFourSecondsAndNoDialogWaitsOrNags) {
     }
     const auto trace = dir / "trace.jsonl";
     const std::string data = (dir / "data").string(), out = trace.string();
-    const char* argv[] = {"game", "--headless", "--seconds", "8", "--data-dir", data.c_str(), "--trace",
-                          "InitAndGoToMenu.crossWaitTimer,MManager.currentMenu", "--trace-out", out.c_str()};
+    const char* argv[] = {
+        "game",        "--headless", "--seconds", "8",
+        "--data-dir",  data.c_str(), "--trace",   "InitAndGoToMenu.crossWaitTimer,MManager.currentMenu",
+        "--trace-out", out.c_str()};
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(eng::runGame(static_cast<int>(std::size(argv)), argv, eng::GameSetup{.defaultScene = "start"}), 0);
+    ASSERT_EQ(eng::runGame(static_cast<int>(std::size(argv)), argv, eng::GameSetup{.defaultScene = "start"}),
+              0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     zuStorage::reset();
     EXPECT_LT(wall, 4.0) << "eight seconds of game took no waiting in real time";
@@ -51,7 +54,8 @@ TEST(OfflineBoot, TheMenuOpensWithinFourSecondsAndNoDialogWaitsOrNags) {
             timer = l["InitAndGoToMenu.crossWaitTimer"].get<double>();
         }
         if (l["t"].get<double>() > menuAt + 1.5) {
-            EXPECT_EQ(l["MManager.currentMenu"].get<int>(), 0) << "at " << l["t"] << ": a dialog came up by itself";
+            EXPECT_EQ(l["MManager.currentMenu"].get<int>(), 0)
+                << "at " << l["t"] << ": a dialog came up by itself";
         }
     }
     ASSERT_GT(menuAt, 0) << "the menu opened";

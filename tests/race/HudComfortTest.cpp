@@ -29,7 +29,9 @@ void expectColour(const glm::vec4& actual, const glm::vec4& expected, const char
 class HudComfortTest : public RaceScreenTest {
 protected:
     glm::vec4 colourOf(const std::string& name) { return object(name).getComponent<eng::UIWidget>()->color; }
-    float textScale() { return world().findComponent<HudComfort>()->gameObject().getComponent<eng::UIRoot>()->textScale; }
+    float textScale() {
+        return world().findComponent<HudComfort>()->gameObject().getComponent<eng::UIRoot>()->textScale;
+    }
     void openOptions() {
         click("Pause_Button");
         run(0.4);

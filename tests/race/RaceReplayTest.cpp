@@ -140,17 +140,22 @@ TEST_F(RaceReplayTest, ARacePlayedInAWindowComesBackByteForByteHeadless) {
     // a fixed-step debt and random draws behind it. Lanes by keys and touches, the brake held, the window
     // losing and getting back the focus (the pause menu) and the back key resuming.
     std::vector<ScriptedWindow::Event> events = {
-        {220, keyEvent(T::KeyDown, eng::Key::Num2)}, {221, keyEvent(T::KeyUp, eng::Key::Num2)},
-        {300, touchEvent(T::TouchDown, 110, 600)},   {306, touchEvent(T::TouchUp, 110, 600)},
-        {340, keyEvent(T::KeyDown, eng::Key::Q)},    {380, keyEvent(T::KeyUp, eng::Key::Q)},
-        {460, eng::InputEvent{T::AppPause}},         {520, eng::InputEvent{T::AppResume}},
-        {560, eng::InputEvent{T::Back}},             {700, keyEvent(T::KeyDown, eng::Key::Num4)},
+        {220, keyEvent(T::KeyDown, eng::Key::Num2)},
+        {221, keyEvent(T::KeyUp, eng::Key::Num2)},
+        {300, touchEvent(T::TouchDown, 110, 600)},
+        {306, touchEvent(T::TouchUp, 110, 600)},
+        {340, keyEvent(T::KeyDown, eng::Key::Q)},
+        {380, keyEvent(T::KeyUp, eng::Key::Q)},
+        {460, eng::InputEvent{T::AppPause}},
+        {520, eng::InputEvent{T::AppResume}},
+        {560, eng::InputEvent{T::Back}},
+        {700, keyEvent(T::KeyDown, eng::Key::Num4)},
         {701, keyEvent(T::KeyUp, eng::Key::Num4)},
     };
     GameStateManager::menuToLoad = "game";
     const auto data = dir_ / "data", played = dir_ / "played.jsonl", shown = dir_ / "shown.jsonl";
-    ASSERT_EQ(run({"--scene", "menu_loader", "--seconds", "30", "--data-dir", data.string(), "--trace", kTrace,
-                   "--trace-out", played.string()},
+    ASSERT_EQ(run({"--scene", "menu_loader", "--seconds", "30", "--data-dir", data.string(), "--trace",
+                   kTrace, "--trace-out", played.string()},
                   std::make_unique<ScriptedWindow>(events)),
               0);
     const auto files = races(data);
@@ -159,8 +164,8 @@ TEST_F(RaceReplayTest, ARacePlayedInAWindowComesBackByteForByteHeadless) {
     EXPECT_LT(std::filesystem::file_size(files[0]), 20000u);
 
     race_test::resetClassWideState();  // the replay brings the race's own start
-    ASSERT_EQ(run({"--headless", "--replay", files[0].string(), "--data-dir", (dir_ / "viewer").string(), "--trace",
-                   kTrace, "--trace-out", shown.string()}),
+    ASSERT_EQ(run({"--headless", "--replay", files[0].string(), "--data-dir", (dir_ / "viewer").string(),
+                   "--trace", kTrace, "--trace-out", shown.string()}),
               0);
 
     const auto a = lines(played), b = lines(shown);
@@ -173,7 +178,11 @@ TEST_F(RaceReplayTest, ARacePlayedInAWindowComesBackByteForByteHeadless) {
     for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(a[at + i], b[i]) << "line " << i;
     // What it covered: a crash, the race frozen behind the results, and the pause between.
     EXPECT_NE(b.back().find("\"GameStateManager.gameState\":\"FINISHED\""), std::string::npos);
-    EXPECT_NE(std::find_if(b.begin(), b.end(), [](const std::string& l) { return l.find("\"HUDManager.paused\":true") != std::string::npos; }), b.end());
+    EXPECT_NE(std::find_if(b.begin(), b.end(),
+                           [](const std::string& l) {
+                               return l.find("\"HUDManager.paused\":true") != std::string::npos;
+                           }),
+              b.end());
 }
 
 TEST_F(RaceReplayTest, TheLastFiveRacesAndTheBestOneAreKept) {
@@ -213,7 +222,8 @@ TEST_F(RaceReplayTest, ADamagedOrForeignReplayIsRefusedWithOneLineAndExitCodeTwo
         ASSERT_TRUE(r) << error;
         auto header = r->header;
         header["version"] = "Vorlana test (build other)";
-        ASSERT_TRUE(eng::writeReplay(dir_ / "foreign.replay", eng::encodeReplayStart(header), r->frames, r->trailer, error));
+        ASSERT_TRUE(eng::writeReplay(dir_ / "foreign.replay", eng::encodeReplayStart(header), r->frames,
+                                     r->trailer, error));
     }
     struct Case {
         std::string file;
@@ -235,7 +245,8 @@ TEST_F(RaceReplayTest, ADamagedOrForeignReplayIsRefusedWithOneLineAndExitCodeTwo
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"--headless", "--replay", good.string(), "--scene", "lvl_son3"}), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be combined with --scene"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be combined with --scene"),
+              std::string::npos);
 }
 
 TEST_F(RaceReplayTest, WatchReplayShowsTheRaceAgainAndEndsOnTheResultsWithoutPayingTwice) {
@@ -243,10 +254,12 @@ TEST_F(RaceReplayTest, WatchReplayShowsTheRaceAgainAndEndsOnTheResultsWithoutPay
     const auto script = dir_ / "input.txt";
     // The race crashes by itself at about 9.7 s and its results are up by 11 s; the player watches it
     // twice, then leaves for the menu.
-    std::ofstream(script) << "12 click Button_Watch_Replay\n13 click Button_Watch_Replay\n14 click Button_MainMenu\n";
-    ASSERT_EQ(run({"--headless", "--scene", "lvl_son2", "--seconds", "16", "--data-dir", data.string(), "--input",
-                   script.string(), "--trace", "HUDManager.curScore,GameStateManager.gameState,MManager.currentMenu",
-                   "--trace-out", trace.string()}),
+    std::ofstream(script)
+        << "12 click Button_Watch_Replay\n13 click Button_Watch_Replay\n14 click Button_MainMenu\n";
+    ASSERT_EQ(run({"--headless", "--scene", "lvl_son2", "--seconds", "16", "--data-dir", data.string(),
+                   "--input", script.string(), "--trace",
+                   "HUDManager.curScore,GameStateManager.gameState,MManager.currentMenu", "--trace-out",
+                   trace.string()}),
               0);
     const auto l = lines(trace);
     std::vector<size_t> restarts;  // where the frame count went back to the race's start
@@ -262,7 +275,8 @@ TEST_F(RaceReplayTest, WatchReplayShowsTheRaceAgainAndEndsOnTheResultsWithoutPay
                             [&](const std::string& line) { return frameOf(line) == frameOf(asked); });
     ASSERT_NE(end, l.end());
     EXPECT_EQ(*end, asked) << "the replay ends exactly where the player asked";
-    EXPECT_FALSE(nlohmann::json::parse(l.back())["MManager.currentMenu"].is_null()) << "and play goes on from there, to the menu";
+    EXPECT_FALSE(nlohmann::json::parse(l.back())["MManager.currentMenu"].is_null())
+        << "and play goes on from there, to the menu";
 
     const float score = nlohmann::json::parse(asked)["HUDManager.curScore"].get<float>();
     ASSERT_GT(score, 0);

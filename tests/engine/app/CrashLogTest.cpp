@@ -48,9 +48,10 @@ protected:
 };
 
 TEST_F(CrashLogTest, ACrashWritesTheRaceSoFarAndNamesItsReplay) {
-    EXPECT_DEATH(crashMidRace(),
-                 "crash: signal 6 \\(SIGABRT\\); the race up to the crash is the replay .*replays/race-.*\\.replay "
-                 "\\(play it with: game --replay <that file>\\)");
+    EXPECT_DEATH(
+        crashMidRace(),
+        "crash: signal 6 \\(SIGABRT\\); the race up to the crash is the replay .*replays/race-.*\\.replay "
+        "\\(play it with: game --replay <that file>\\)");
 
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(data / "replays")) files.push_back(e.path());

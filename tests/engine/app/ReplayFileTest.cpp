@@ -70,17 +70,28 @@ const ReplayScreen kScreen{1280, 720, 96};
 
 TEST(ReplayFrames, EveryKindOfFrameComesBackExactly) {
     const std::vector<Frame> frames = {
-        {1.0 / 60, {}, kScreen},                                   // a fixed step that is no whole microsecond
-        {1.0 / 60, {}, kScreen},                                   // the same again
+        {1.0 / 60, {}, kScreen},  // a fixed step that is no whole microsecond
+        {1.0 / 60, {}, kScreen},  // the same again
         {fromMicroseconds(16702), {key(InputEvent::Type::KeyDown, Key::Num2)}, kScreen},
-        {fromMicroseconds(17001), {key(InputEvent::Type::KeyUp, Key::Num2), key(InputEvent::Type::KeyDown, Key::Q)}, kScreen},
+        {fromMicroseconds(17001),
+         {key(InputEvent::Type::KeyUp, Key::Num2), key(InputEvent::Type::KeyDown, Key::Q)},
+         kScreen},
         {0.25, {touch(InputEvent::Type::TouchDown, 0, 200.5f, 600.25f)}, kScreen},
-        {fromMicroseconds(33333), {touch(InputEvent::Type::TouchMove, 3, -1.0f, 1e4f), touch(InputEvent::Type::TouchUp, 3, 0, 0)}, {1024, 768, 0}},
-        {0, {InputEvent{InputEvent::Type::Back}, InputEvent{InputEvent::Type::AppPause}, InputEvent{InputEvent::Type::AppResume}}, {1024, 768, 0}},
-        {fromMicroseconds(16667), {widget("Button_BRAKE", "press"), widget("Panel/Deep/Name", "click")}, kScreen},
-        {fromMicroseconds(16667), {pad(InputEvent::Type::PadAdded, 7), pad(InputEvent::Type::PadDown, 7, PadControl::RightTrigger),
-                                   pad(InputEvent::Type::PadAxisMoved, 7, PadControl::None, PadAxis::LeftX, -0.625f),
-                                   pad(InputEvent::Type::PadUp, 7, PadControl::A), pad(InputEvent::Type::PadRemoved, 7)}, kScreen},
+        {fromMicroseconds(33333),
+         {touch(InputEvent::Type::TouchMove, 3, -1.0f, 1e4f), touch(InputEvent::Type::TouchUp, 3, 0, 0)},
+         {1024, 768, 0}},
+        {0,
+         {InputEvent{InputEvent::Type::Back}, InputEvent{InputEvent::Type::AppPause},
+          InputEvent{InputEvent::Type::AppResume}},
+         {1024, 768, 0}},
+        {fromMicroseconds(16667),
+         {widget("Button_BRAKE", "press"), widget("Panel/Deep/Name", "click")},
+         kScreen},
+        {fromMicroseconds(16667),
+         {pad(InputEvent::Type::PadAdded, 7), pad(InputEvent::Type::PadDown, 7, PadControl::RightTrigger),
+          pad(InputEvent::Type::PadAxisMoved, 7, PadControl::None, PadAxis::LeftX, -0.625f),
+          pad(InputEvent::Type::PadUp, 7, PadControl::A), pad(InputEvent::Type::PadRemoved, 7)},
+         kScreen},
     };
     ReplayFrameWriter writer;
     writer.reset(4096);
@@ -98,7 +109,8 @@ TEST(ReplayFrames, EveryKindOfFrameComesBackExactly) {
         EXPECT_EQ(step, frames[i].step) << i;  // bit for bit, not nearly
         EXPECT_EQ(current, frames[i].screen) << i;
         ASSERT_EQ(events.size(), frames[i].events.size()) << i;
-        for (size_t k = 0; k < events.size(); ++k) EXPECT_TRUE(same(events[k], frames[i].events[k])) << i << " " << k;
+        for (size_t k = 0; k < events.size(); ++k)
+            EXPECT_TRUE(same(events[k], frames[i].events[k])) << i << " " << k;
     }
     EXPECT_EQ(reader.next(step, events, screen), ReplayFrameReader::Result::End);
 }
@@ -128,7 +140,8 @@ protected:
         writer.reset(1 << 16);
         for (int i = 0; i < 600; ++i)
             writer.add(fromMicroseconds(16600 + i % 7 * 50),
-                       i % 60 == 0 ? std::vector<InputEvent>{key(InputEvent::Type::KeyDown, Key::Num1)} : std::vector<InputEvent>{},
+                       i % 60 == 0 ? std::vector<InputEvent>{key(InputEvent::Type::KeyDown, Key::Num1)}
+                                   : std::vector<InputEvent>{},
                        kScreen);
         start = encodeReplayStart({{"version", "Game 1.0 (build abc)"}, {"scene", "race"}, {"seed", 7}});
         frames = writer.bytes();
@@ -144,8 +157,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void write(const std::vector<uint8_t>& b) const {
-        std::ofstream(file(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()),
-                                                                         static_cast<std::streamsize>(b.size()));
+        std::ofstream(file(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     TempDir dir;
     std::vector<uint8_t> start, frames;
@@ -173,16 +186,38 @@ TEST_F(ReplayFileTest, AnythingButAnIntactReplayOfThisVersionIsRefusedWithOneLin
     } cases[] = {
         {"missing", nullptr, "Game 1.0 (build abc)", "cannot read"},
         {"empty", [] { return std::vector<uint8_t>{}; }, "Game 1.0 (build abc)", "is not a replay"},
-        {"some other file", [] { return std::vector<uint8_t>(200, 'x'); }, "Game 1.0 (build abc)", "is not a replay"},
-        {"cut short", [&] { return std::vector<uint8_t>(good.begin(), good.end() - 30); }, "Game 1.0 (build abc)", "damaged"},
-        {"a frame byte changed", [&] { auto b = good; b[start.size() + 100] ^= 0x10; return b; }, "Game 1.0 (build abc)", "damaged"},
-        {"a header byte changed", [&] { auto b = good; b[20] ^= 0x01; return b; }, "Game 1.0 (build abc)", "damaged"},
-        {"a later format", [&] { auto b = good; b[4] = 2; return b; }, "Game 1.0 (build abc)", "format 2"},
+        {"some other file", [] { return std::vector<uint8_t>(200, 'x'); }, "Game 1.0 (build abc)",
+         "is not a replay"},
+        {"cut short", [&] { return std::vector<uint8_t>(good.begin(), good.end() - 30); },
+         "Game 1.0 (build abc)", "damaged"},
+        {"a frame byte changed",
+         [&] {
+             auto b = good;
+             b[start.size() + 100] ^= 0x10;
+             return b;
+         },
+         "Game 1.0 (build abc)", "damaged"},
+        {"a header byte changed",
+         [&] {
+             auto b = good;
+             b[20] ^= 0x01;
+             return b;
+         },
+         "Game 1.0 (build abc)", "damaged"},
+        {"a later format",
+         [&] {
+             auto b = good;
+             b[4] = 2;
+             return b;
+         },
+         "Game 1.0 (build abc)", "format 2"},
         {"another build", [&] { return good; }, "Game 1.0 (build def)", "recorded by Game 1.0 (build abc)"},
     };
     for (const Case& c : cases) {
-        if (c.make) write(c.make());
-        else std::filesystem::remove(file());
+        if (c.make)
+            write(c.make());
+        else
+            std::filesystem::remove(file());
         std::string error;
         EXPECT_FALSE(readReplay(file(), c.version, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
