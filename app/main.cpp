@@ -11,6 +11,7 @@
 #include "engine/scene/Assets.h"
 #include "frontend/ComfortSettings.h"
 #include "race/RaceReplays.h"
+#include "services/DesktopServices.h"
 
 extern const char* const kGameBuildId;  // written by the build (cmake/BuildId.cmake)
 
@@ -26,11 +27,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    product->applyEnvironment();
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
     setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
+    setup.services.remoteConfigUrl = product->remoteConfigUrl;
+    setup.services.collectorUrl = product->collectorUrl;
+    setup.services.userAgent = product->name;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     // Every race is kept as a replay; replays of any other version or build are refused.
     setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
@@ -43,5 +48,7 @@ int main(int argc, char** argv) {
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
         ComfortSettings::load();
     };
+    // The desktop's rewarded videos and game services, with their command-line options.
+    DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);
 }

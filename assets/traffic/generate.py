@@ -566,8 +566,9 @@ def ambulance():
 
 # --- Rocket and explosions -----------------------------------------------------------------------------------
 
-def explosion(name, comment, drop, scale):
-    """A fireball flip-book with bursts of sparks and smoke; it removes itself when the flip-book ends.
+def explosion(name, comment, drop, scale, reused=False):
+    """A fireball flip-book with bursts of sparks and smoke; it removes itself when the flip-book ends,
+    or, `reused`, only hides until its owner shows it again (each rocket keeps its own explosion).
     `drop` lowers the visuals below the effect's origin (the crash places it 20 above the road)."""
     fire_mat = mat("fireball", "#ffffff", texture="effects/fireball_sheet.png", textureScale=[0.25, 0.25],
                    textureOffset=[0, 0.75], blend="Additive", unlit=True)
@@ -591,7 +592,7 @@ def explosion(name, comment, drop, scale):
     doc = {"object": obj(name.split("/")[-1], comment=comment, children=[
         obj("fireball", (0, base + 6 * scale, -1), comps=[
             renderer([fire_mat], [part("quad", (0, 0, 0), (18 * scale, 18 * scale, 1))]),
-            {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": True}],
+            {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": not reused}],
             children=[obj("sparks", comps=[sparks]), obj("flames", comps=[flames]), obj("smoke", comps=[smoke])]),
     ])}
     write(name, doc)
@@ -643,7 +644,7 @@ def main():
     explosion("effects/crash_explosion", "The player's crash: a fireball with sparks and smoke. Created 20 above "
               "the road at the car's nose, so its visuals hang lower.", drop=20 - 4, scale=1.25)
     explosion("effects/rocket_explosion", "A rocket's hit: a fireball with sparks and smoke at the volume it hit.",
-              drop=0, scale=1.0)
+              drop=0, scale=1.0, reused=True)
     rocket()
 
 

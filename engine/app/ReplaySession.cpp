@@ -126,7 +126,9 @@ nlohmann::json ReplaySession::startState() const {
         for (const FieldInfo& f : type->statics)
             if (const std::string name = type->name + "." + f.name; !keptLive(name))
                 globals[name] = f.dump(nullptr);
-    return {{"clock",
+    nlohmann::json game = config_.saveState ? config_.saveState(world_) : nlohmann::json::object();
+    return {{"game", game},
+            {"clock",
              {{"time", c.time.time},
               {"deltaTime", c.time.deltaTime},
               {"realTime", c.time.realTime},
@@ -243,6 +245,7 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
         world_.restoreClock(clock);
         world_.input().restore(state);
         world_.input().actions().restore(actions);
+        if (config_.restoreState) config_.restoreState(world_, header.at("game"));
     } catch (const nlohmann::json::exception& e) {
         throw LoadError(std::string("replay: its start does not fit this game (") + e.what() + ")");
     } catch (const LoadError& e) {

@@ -12,8 +12,9 @@
 // Showing. A replay starts from its recorded state: at the same build point of its scene the session
 // puts every class-wide field back (but those the viewer keeps: volumes, comfort settings), the clocks,
 // the random sources and the input; then the recorded frames run with their recorded times and input.
-// While it runs the game saves into a scratch copy of the preference store, and addresses are not
-// opened, so that watching a race neither pays its cash again nor repeats what it did outside.
+// While it runs the game saves into a scratch copy of the preference store, addresses are not opened and
+// scores are not posted (Device::showingReplay), so that watching a race neither pays its cash again nor
+// repeats what it did outside.
 //
 // The game asks for a replay of the race on screen with watch() (the results screen's "watch replay"):
 // the recording ends with the frame that asked, and that race is shown from its start, ending on the very
@@ -46,6 +47,10 @@ struct ReplayConfig {
     // Called after the preference store in use was replaced (a replay starts or ends): the game drops
     // what it read from the old one.
     std::function<void()> storeReplaced;
+    // What else of the game's a race starts from (the desktop services' settings), kept in the header
+    // and put back with the class-wide fields.
+    std::function<nlohmann::json(World&)> saveState;
+    std::function<void(World&, const nlohmann::json&)> restoreState;
     size_t keepLast = 5;         // race replays kept besides the best one
     size_t maxBytes = 2u << 20;  // the frames of one race; a longer race is not kept (about 3 hours)
 };

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/ReplaySession.h"
 #include "engine/app/RunOptions.h"
+#include "engine/net/AppServices.h"
 
 namespace eng {
 
@@ -34,6 +36,10 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Addresses of the online services (the data folder is filled in by the runner).
+    AppServicesSettings services;
+    // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
+    std::vector<GameOption> options;
     // Races recorded as replays, and what `--replay` accepts (see ReplaySession.h). Empty version: none.
     ReplayConfig replay;
     // A crash writes the race in progress as its replay and names it in crash.log (CrashLog.h).

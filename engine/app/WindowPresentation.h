@@ -36,6 +36,7 @@ public:
 
 private:
     void updateScreen(World& world);
+    void updatePointer();
     std::string title_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -44,6 +45,8 @@ private:
     World* world_ = nullptr;
     bool mouseDown_ = false;
     FramePace pace_;
+    double pointerMovedAt_ = 0;  // real seconds
+    bool pointerHidden_ = false;
 };
 
 }  // namespace eng

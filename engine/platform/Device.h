@@ -25,8 +25,8 @@ void resetQuitRequest();
 // Refused: any control character, an http(s) address without a host, an empty mailto or market address.
 bool openUrl(std::string_view address);
 bool isOpenableUrl(std::string_view address);
-// While a replay is shown, openUrl opens nothing (and answers as if it had): the race is seen again, its
-// side effects outside the game do not happen again.
+// While a replay is shown, openUrl opens nothing (and answers as if it had), and the game posts no score:
+// the race is seen again, its side effects outside the game do not happen again.
 void setShowingReplay(bool showing);
 bool showingReplay();      // the checks alone, nothing is started
 std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
@@ -54,6 +54,21 @@ int targetFrameRate();
 // A cap the player chose on top of it (the battery saver); 0 or less means none.
 void setFrameRateCap(int fps);
 int frameRateCap();
+
+// Puts text on the desktop's clipboard. False when there is no window system (headless) or it refuses.
+bool setClipboardText(std::string_view text);
+
+// The machine and its system, as a support mail names them: "LENOVO 20XW" (the firmware's vendor and
+// product name, else "Desktop PC") and "Debian GNU/Linux 12 (bookworm), Linux 6.1.0" (the release's
+// pretty name and the kernel). Read once; printable text of at most 96 characters each.
+const std::string& deviceModel();
+const std::string& systemName();
+
+// Immersive mode: the game takes the whole screen's attention. On the desktop the window hides the mouse
+// pointer while it rests over the game and shows it again as soon as it moves (a phone hides its system
+// bars and brings them back on a swipe). Full screen stays the player's choice (F11).
+void setImmersive(bool immersive);
+bool immersive();
 
 }  // namespace Device
 

@@ -12,6 +12,7 @@
 #include "race/HUDManager.h"
 #include "save/SaveConfig.h"
 #include "save/zuStorage.h"
+#include "services/MyAdmobManager.h"
 
 namespace race_test {
 
@@ -39,7 +40,7 @@ void resetClassWideState() {
     ComfortOptions::cameraShake = CameraShake::FULL;
     ComfortOptions::colourSafeHud = ComfortOptions::largeHudText = ComfortOptions::batterySaver = false;
     ComfortOptions::changed(nullptr);
-    MyVideoAdManager::setNetwork(nullptr);
+    MyAdmobManager::reset();
     GPGSManager::Instance().setClient(nullptr);
     eng::Device::setNeverSleep(false);
 }
@@ -129,6 +130,11 @@ void RaceScreenTest::startRace() {
 void RaceScreenTest::crash() {
     GameStateManager::carState = CarState::CRASHED;
     ++GameStateManager::timesCrashed;
+}
+
+void RaceScreenTest::useVideoNetwork() {
+    MyAdmobManager::setNetwork(&video_);
+    MyVideoAdManager::Init();
 }
 
 HUDManager& RaceScreenTest::hud() {

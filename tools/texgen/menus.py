@@ -546,17 +546,27 @@ def options_dialog():
                        [node("Slider_%s_Thumb_Dot" % name, None, [sprite(20, 20, YELLOW, base + 8, shape="Circle")])])]),
         ]
 
+    # The usage-statistics switch: AnalyticsToggle keeps it and the platform's analytics in step.
+    usage = "%s/Dialog_Options/Options_Card/Toggle_Usage" % UI
     return dialog("Dialog_Options", base, [
-        card("Options_Card", (0, 0), 760, 700, base + 2, [
-            node("Options_Icon", (-180, 300), [sprite(56, 56, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
-            title("Options_Title", (0, 300), "label_options", base + 4, size=46, w=300),
+        card("Options_Card", (0, 0), 760, 730, base + 2, [
+            node("Options_Icon", (-180, 315), [sprite(56, 56, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
+            title("Options_Title", (0, 315), "label_options", base + 4, size=46, w=300),
             node("OptionsSliderManager", None, [{"type": "OptionsSliderManager"}],
-                 row("Sound", 215, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
-                 row("Music", 140, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
-            node("Options_Rule", (0, 95), [sprite(640, 3, PANEL_EDGE, base + 4, shape="Rect")]),
+                 row("Sound", 242, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
+                 row("Music", 172, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
+            node("Options_Rule", (0, 130), [sprite(640, 3, PANEL_EDGE, base + 4, shape="Rect")]),
             node("ComfortOptionsPanel", None, [{"type": "ComfortOptionsPanel"}],
-                 comfort_rows(c, base, 45, 72, -300, 330, 180, 30)),
-            button("Button_Options_OK", (0, -285), 300, 86, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
+                 comfort_rows(c, base, 88, 66, -300, 330, 180, 30)),
+            node("Label_Usage", (-300, -176), [label(490, 50, 30, base + 5, key="label_usage_statistics",
+                                                     alignment="Left", pivot=[0, 0.5], maxWidth=490)]),
+            node("Toggle_Usage", (278, -176), [sprite(56, 56, NAVY, base + 5, radius=14),
+                                               {"type": "UIToggle", "value": True,
+                                                "checkmark": usage + "/Toggle_Usage_Check"},
+                                               {"type": "AnalyticsToggle"}],
+                 [node("Toggle_Usage_Check", None, [sprite(42, 42, GREEN, base + 6,
+                                                           texture="textures/ui/icon_check.png")])]),
+            button("Button_Options_OK", (0, -290), 300, 86, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
                    key="label_ok", icon_tex="textures/ui/icon_check.png", font=36),
         ]),
     ])
@@ -769,6 +779,7 @@ def start_scene():
     return {"comment": "The first scene: picks the graphics quality and goes to the studio's logo after 0.4 s.",
             "objects": [
                 {"name": "StartAndGoToLogo", "components": [{"type": "StartAndGoToLogo"}]},
+                {"name": "ImmersiveMode", "components": [{"type": "ImmersiveModeInitializer"}]},
                 node("StartUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#000000", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")])]),
@@ -780,7 +791,7 @@ def brevant_scene():
             "objects": [
                 {"name": "LocalizeAtlas", "components": [{"type": "LocalizeAtlas"}]},
                 {"name": "InitAndGoToMenu", "components": [{"type": "InitAndGoToMenu"}]},
-                {"name": "CrossPromoManager", "components": [{"type": "CrossPromoManager"}]},
+                {"name": "CrossPromoManager", "prefab": "services/CrossPromoManager"},
                 node("LogoUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#ffffff", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")]),
