@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
 #include "core/ComfortOptions.h"
+#include "frontend/OfflineNotice.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
@@ -40,6 +41,7 @@ void resetClassWideState() {
     ComfortOptions::cameraShake = CameraShake::FULL;
     ComfortOptions::colourSafeHud = ComfortOptions::largeHudText = ComfortOptions::batterySaver = false;
     ComfortOptions::changed(nullptr);
+    OfflineNotice::said.clear();
     MyAdmobManager::reset();
     GPGSManager::Instance().setClient(nullptr);
     eng::Device::setNeverSleep(false);

@@ -758,10 +758,22 @@ def garage_screen():
     ])
 
 
+def offline_notice():
+    """The quiet line an online feature gives once when there is no network (OfflineNotice)."""
+    depth = 460
+    return node("Offline_Notice", None, [{"type": "UIPanel", "alpha": 1}, {"type": "UIWidget", "width": 1, "height": 1},
+                                         anchor("Bottom", (0, 100)), {"type": "OfflineNotice"}], [
+        node("Offline_Notice_Back", None, [sprite(940, 58, "#0b1422e0", depth, radius=29)]),
+        node("Offline_Notice_Text", None, [label(900, 58, 24, depth + 1, key="label_offline_services", bold=False,
+                                                 color="#c8d4ee", maxWidth=900)]),
+    ], active=False)
+
+
 def menu_scene(garage):
     ui = node(UI, None, [{"type": "UIRoot"}], [
         garage_screen() if garage else main_screen(),
         cars_dialog(), levels_dialog(), options_dialog(), cross_dialog(), agreement_panel(), exit_dialog(),
+        offline_notice(),
     ])
     objects = [{"name": "LocalizeAtlas", "components": [{"type": "LocalizeAtlas"}]}, sound_manager()]
     objects += studio_world(0.0 if garage else 14.0, 78 if garage else 88)
