@@ -762,10 +762,11 @@ def offline_notice():
     """The quiet line an online feature gives once when there is no network (OfflineNotice)."""
     depth = 460
     return node("Offline_Notice", None, [{"type": "UIPanel", "alpha": 1}, {"type": "UIWidget", "width": 1, "height": 1},
-                                         anchor("Bottom", (0, 100)), {"type": "OfflineNotice"}], [
+                                         anchor("Bottom", (0, 84)), {"type": "OfflineNotice"}], [
+        # Between the legal links and the menu's lowest button, two short lines at most.
         node("Offline_Notice_Back", None, [sprite(940, 58, "#0b1422e0", depth, radius=29)]),
-        node("Offline_Notice_Text", None, [label(900, 58, 24, depth + 1, key="label_offline_services", bold=False,
-                                                 color="#c8d4ee", maxWidth=900)]),
+        node("Offline_Notice_Text", None, [label(900, 58, 21, depth + 1, key="label_offline_services", bold=False,
+                                                 color="#c8d4ee", maxWidth=900, shadow=False)]),
     ], active=False)
 
 
