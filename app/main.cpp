@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
 #include "frontend/ComfortSettings.h"
+#include "frontend/SaveFailedNotice.h"
 #include "race/RaceReplays.h"
 #include "services/DesktopServices.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
         ComfortSettings::load();
     };
+    setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };
     // The desktop's rewarded videos and game services, with their command-line options.
     DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);

@@ -288,9 +288,11 @@ bool openUrl(std::string_view address) {
 void setShowingReplay(bool showing) { gShowingReplay = showing; }
 bool showingReplay() { return gShowingReplay; }
 
+fs::path dataFolderPath() { return gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet; }
+
 const fs::path& dataFolder() {
     if (!gDataFolderReady) {
-        gDataFolder = gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet;
+        gDataFolder = dataFolderPath();
         gDataFolderReady = true;
         std::error_code ec;
         fs::create_directories(gDataFolder, ec);

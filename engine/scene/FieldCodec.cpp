@@ -34,6 +34,8 @@ const char* jsonKindName(const nlohmann::json& v) {
     }
 }
 
+std::string numberText(const nlohmann::json& v) { return v.dump(); }
+
 const TypeInfo& structInfo(const std::type_info& type) {
     const TypeInfo* info = TypeRegistry::instance().find(std::type_index(type));
     if (!info) throwUnregisteredType(type.name());
