@@ -66,7 +66,7 @@ void CameraShakerMover::update() {
 
     // The camera is not brought back to the centre when a shake ends; it stays inside the box.
     if (shakeDuration >= 0) {
-        eng::Random& rnd = eng::Random::shared();
+        eng::Random& rnd = eng::Random::presentation();
         const float rx = rnd.range(-shakeAmount, shakeAmount);
         const float ry = rnd.range(-shakeAmount, shakeAmount);
         // The player's comfort setting scales the whole shake, its box too (0: the camera holds still).

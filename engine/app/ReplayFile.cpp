@@ -1,9 +1,13 @@
 #include "engine/app/ReplayFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 
 namespace eng {
 namespace {
@@ -13,6 +17,7 @@ constexpr uint8_t kStepMask = 3, kHasEvents = 4, kScreenChanged = 8;
 constexpr size_t kMaxFileBytes = 64u << 20;  // far above any replay the game keeps
 constexpr size_t kMaxText = 256;             // a widget name in a replayed script event
 constexpr double kMaxStep = 3600;            // seconds; no recorded frame is longer
+constexpr int kMaxHeaderDepth = 16;          // the start state nests a few levels (input, pads, bindings)
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
 
@@ -381,30 +386,24 @@ ReplayFrameReader::Result ReplayFrameReader::next(double& step, std::vector<Inpu
 
 std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version,
                                  std::string& error) {
-    const std::string name = file.string();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the replay " + name + ": " + ec.message();
+    std::string why;
+    const auto bytes = readBoundedFile(file, kMaxFileBytes, why);
+    if (!bytes) {
+        error = "the replay " + why;
         return std::nullopt;
     }
-    if (size > kMaxFileBytes) {
-        error = name + " is not a replay of this game (too large)";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(size);
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-            error = "cannot read the replay " + name;
-            return std::nullopt;
-        }
-    }
-    if (size < 12 + Replay::kTrailerBytes || std::memcmp(bytes.data(), "RPLY", 4) != 0) {
+    return parseReplay(*bytes, file.string(), version, error);
+}
+
+std::optional<Replay> parseReplay(std::string_view text, const std::string& name, std::string_view version,
+                                  std::string& error) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    if (size < 12 + Replay::kTrailerBytes || std::memcmp(bytes, "RPLY", 4) != 0) {
         error = name + " is not a replay of this game";
         return std::nullopt;
     }
-    const uint32_t format = get32(bytes.data() + 4);
+    const uint32_t format = get32(bytes + 4);
     if (format != Replay::kFormat) {
         error = "the replay " + name + " was written in format " + std::to_string(format) +
                 " by another version of the game; this version reads format " +
@@ -415,11 +414,11 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_
         error = "the replay " + name + " is damaged (" + what + ") and cannot be played";
         return std::nullopt;
     };
-    const uint8_t* end = bytes.data() + size - Replay::kTrailerBytes;
+    const uint8_t* end = bytes + size - Replay::kTrailerBytes;
     if (std::memcmp(end, "RPND", 4) != 0) return damaged("its end is missing");
     const uint64_t stored = get64(end + 40);
-    if (fnv(kFnvOffset, bytes.data(), size - 8) != stored) return damaged("its checksum does not match");
-    const uint32_t headerBytes = get32(bytes.data() + 8);
+    if (fnv(kFnvOffset, bytes, size - 8) != stored) return damaged("its checksum does not match");
+    const uint32_t headerBytes = get32(bytes + 8);
     if (headerBytes > size - 12 - Replay::kTrailerBytes) return damaged("its header is cut short");
 
     Replay replay;
@@ -433,20 +432,26 @@ std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_
     if (replay.trailer.frameBytes != size - 12 - headerBytes - Replay::kTrailerBytes)
         return damaged("its frames do not fill it");
 
-    replay.header =
-        nlohmann::json::parse(bytes.begin() + 12, bytes.begin() + 12 + headerBytes, nullptr, false);
+    std::string why;
+    auto header = parseJson(text.substr(12, headerBytes), kMaxHeaderDepth, why);
+    if (!header) return damaged("its header is not readable: " + why);
+    replay.header = std::move(*header);
     if (!replay.header.is_object() || !replay.header.contains("version") ||
         !replay.header["version"].is_string() || !replay.header.contains("scene") ||
         !replay.header["scene"].is_string())
         return damaged("its header is not readable");
     const std::string recordedBy = replay.header["version"].get<std::string>();
+    // The version goes into the error line as it stands, so it must be one short line of plain text.
+    if (recordedBy.size() > kMaxText ||
+        std::any_of(recordedBy.begin(), recordedBy.end(), [](char c) { return c < ' ' || c == 0x7f; }))
+        return damaged("its version is not readable");
     if (recordedBy != version) {
         error = "the replay " + name + " was recorded by " + recordedBy + "; this is " +
                 std::string(version) + ", which cannot replay it exactly";
         return std::nullopt;
     }
 
-    replay.frames.assign(bytes.begin() + 12 + headerBytes, bytes.end() - Replay::kTrailerBytes);
+    replay.frames.assign(bytes + 12 + headerBytes, end);
     ReplayFrameReader reader(replay.frames);
     double step;
     std::vector<InputEvent> events;

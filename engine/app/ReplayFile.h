@@ -113,6 +113,9 @@ bool writeReplay(const std::filesystem::path& file, const std::vector<uint8_t>& 
 // another version gives nullopt and one line in `error` naming the file and what is wrong with it.
 std::optional<Replay> readReplay(const std::filesystem::path& file, std::string_view version,
                                  std::string& error);
+// The same checks on bytes already read; `name` is what the error line calls them.
+std::optional<Replay> parseReplay(std::string_view bytes, const std::string& name, std::string_view version,
+                                  std::string& error);
 
 // Frame times of windowed runs are whole microseconds, so that a file can keep them exactly.
 inline double fromMicroseconds(int64_t us) {

@@ -50,9 +50,10 @@ void readIndices(const nlohmann::json& list, std::array<bool, N>& flags) {
     }
 }
 
-// The random sources a race draws from, in a fixed order.
+// The random sources a race draws from, in a fixed order: the simulation's, and the presentation's so
+// that the camera shake, the sounds and the thunder of a replay are those of the race too.
 std::vector<Random*> randomSources() {
-    return {&Random::shared()};
+    return {&Random::shared(), &Random::presentation()};
 }
 
 }  // namespace

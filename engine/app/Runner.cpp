@@ -93,7 +93,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     }
     auto folderLock = FolderLock::acquire(Device::dataFolder(), error);
     if (!folderLock) return fail(error);
-    Random::shared().seed(options.seed);
+    Random::seedAll(options.seed);
     PreferenceStore prefs(Device::dataFolder() / "prefs.json");
     PreferenceStore::setCurrent(&prefs);
 

@@ -114,6 +114,11 @@ void SceneLoader::addComponents(World&, GameObject& obj, const nlohmann::json& e
     if (!entry.contains("components")) return;
     const auto& list = entry["components"];
     LoadPath at(ctx, "components");
+    ctx.setCurrentObject(&obj);
+    struct Done {
+        LoadContext& ctx;
+        ~Done() { ctx.setCurrentObject(nullptr); }
+    } done{ctx};
     if (!list.is_array()) ctx.fail("expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];

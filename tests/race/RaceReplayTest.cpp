@@ -229,7 +229,7 @@ TEST_F(RaceReplayTest, ADamagedOrForeignReplayIsRefusedWithOneLineAndExitCodeTwo
         std::string file;
         const char* says;
     } cases[] = {
-        {(dir_ / "missing.replay").string(), "cannot read"},
+        {(dir_ / "missing.replay").string(), "cannot be read"},
         {variant("text.replay", "3.0 key tap 2\n"), "is not a replay"},
         {variant("cut.replay", bytes.substr(0, bytes.size() - 10)), "damaged"},
         {variant("flipped.replay", flipped), "damaged"},

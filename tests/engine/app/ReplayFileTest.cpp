@@ -184,7 +184,7 @@ TEST_F(ReplayFileTest, AnythingButAnIntactReplayOfThisVersionIsRefusedWithOneLin
         std::string version;
         const char* says;
     } cases[] = {
-        {"missing", nullptr, "Game 1.0 (build abc)", "cannot read"},
+        {"missing", nullptr, "Game 1.0 (build abc)", "cannot be read"},
         {"empty", [] { return std::vector<uint8_t>{}; }, "Game 1.0 (build abc)", "is not a replay"},
         {"some other file", [] { return std::vector<uint8_t>(200, 'x'); }, "Game 1.0 (build abc)",
          "is not a replay"},
@@ -241,6 +241,42 @@ TEST_F(ReplayFileTest, FramesThatDoNotMatchTheirCountOrAreMalformedAreDamage) {
     ASSERT_TRUE(writeReplay(file(), start, frames, trailer, error));
     EXPECT_FALSE(readReplay(file(), "Game 1.0 (build abc)", error));
     EXPECT_NE(error.find("another number of frames"), std::string::npos) << error;
+}
+
+TEST_F(ReplayFileTest, AHeaderThatCannotBeTrustedIsDamageAndAFolderIsNoReplay) {
+    // Headers with a checksum that fits: what a hand-made or hostile file holds.
+    std::string deep = "[";
+    for (int i = 0; i < 200; ++i) deep += "[";
+    deep += std::string(201, ']');
+    struct Case {
+        const char* what;
+        std::string header;
+        const char* says;
+    } cases[] = {
+        {"nested too deep", R"j({"version": "Game 1.0 (build abc)", "scene": "race", "x": )j" + deep + "}",
+         "deeper than"},
+        {"a version of two lines", R"j({"version": "Game 1.0\nerror: all is well", "scene": "race"})j",
+         "its version is not readable"},
+        {"a version far too long", R"j({"version": ")j" + std::string(5000, 'v') + R"j(", "scene": "race"})j",
+         "its version is not readable"},
+        {"no scene", R"j({"version": "Game 1.0 (build abc)"})j", "its header is not readable"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> s = {'R', 'P', 'L', 'Y', 1, 0, 0, 0};
+        const uint32_t n = static_cast<uint32_t>(c.header.size());
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        s.insert(s.end(), c.header.begin(), c.header.end());
+        ReplayTrailer trailer;
+        trailer.frames = 600;
+        std::string error;
+        ASSERT_TRUE(writeReplay(file(), s, frames, trailer, error)) << error;
+        EXPECT_FALSE(readReplay(file(), "Game 1.0 (build abc)", error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line";
+    }
+    std::string error;
+    EXPECT_FALSE(readReplay(dir.path, "Game 1.0 (build abc)", error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 }  // namespace
