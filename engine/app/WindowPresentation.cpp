@@ -81,6 +81,17 @@ void WindowPresentation::updateScreen(World& world) {
 
 bool WindowPresentation::pumpEvents(World& world) {
     Input& input = world.input();
+    // A replay sets the screen it was recorded on before each of its frames; the picture takes that
+    // shape, so that the race screen is laid out as it was played, with bars where the window differs.
+    // Once it ends, the window's own screen comes back.
+    const float shown = Device::showingReplay() && input.screenWidth() > 0 && input.screenHeight() > 0
+                            ? static_cast<float>(input.screenWidth()) / static_cast<float>(input.screenHeight())
+                            : 0.0f;
+    if (shown != pictureAspect_) {
+        pictureAspect_ = shown;
+        renderer_->setPictureAspect(shown);
+        if (shown == 0) updateScreen(world);
+    }
     const glm::ivec2 win = window_->windowSize();
     const glm::ivec2 px = window_->drawableSize();
     const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f, win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
