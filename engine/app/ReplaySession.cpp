@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -16,6 +17,16 @@ namespace {
 
 ReplaySession* gCurrent = nullptr;
 
+// A value of the header in the type the game keeps it in, checked as a scene's field is: a whole number
+// must fit, a float's number must lie in its range; anything else is a LoadError, never a conversion out
+// of range.
+template <class T>
+T read(const nlohmann::json& v, LoadContext& ctx) {
+    T out{};
+    FieldCodec<T>::load(out, v, ctx);
+    return out;
+}
+
 nlohmann::json keyList(const std::array<bool, static_cast<size_t>(Key::Count)>& keys) {
     nlohmann::json out = nlohmann::json::array();
     for (size_t k = 1; k < keys.size(); ++k)
@@ -23,11 +34,13 @@ nlohmann::json keyList(const std::array<bool, static_cast<size_t>(Key::Count)>& 
     return out;
 }
 
-void readKeys(const nlohmann::json& list, std::array<bool, static_cast<size_t>(Key::Count)>& keys) {
+void readKeys(const nlohmann::json& list, std::array<bool, static_cast<size_t>(Key::Count)>& keys,
+              LoadContext& ctx) {
     keys.fill(false);
     for (const auto& name : list) {
-        const Key k = keyFromName(name.get<std::string>());
-        if (k == Key::None) throw LoadError("an unknown key " + name.get<std::string>());
+        const std::string text = read<std::string>(name, ctx);
+        const Key k = keyFromName(text);
+        if (k == Key::None) throw LoadError("an unknown key " + text);
         keys[static_cast<size_t>(k)] = true;
     }
 }
@@ -41,10 +54,10 @@ nlohmann::json indexList(const std::array<bool, N>& flags) {
 }
 
 template <size_t N>
-void readIndices(const nlohmann::json& list, std::array<bool, N>& flags) {
+void readIndices(const nlohmann::json& list, std::array<bool, N>& flags, LoadContext& ctx) {
     flags.fill(false);
     for (const auto& i : list) {
-        const size_t k = i.get<size_t>();
+        const size_t k = read<size_t>(i, ctx);
         if (k >= N) throw LoadError("a bad gamepad control");
         flags[k] = true;
     }
@@ -158,81 +171,91 @@ nlohmann::json ReplaySession::startState() const {
 
 void ReplaySession::restoreStartState(const nlohmann::json& header) {
     try {
+        LoadContext ctx(world_, "replay");
         const auto& c = header.at("clock");
         World::Clock clock;
-        clock.time.time = c.at("time").get<double>();
-        clock.time.deltaTime = c.at("deltaTime").get<float>();
-        clock.time.realTime = c.at("realTime").get<double>();
-        clock.time.unscaledDeltaTime = c.at("unscaledDeltaTime").get<float>();
-        clock.time.fixedDeltaTime = c.at("fixedDeltaTime").get<float>();
-        clock.time.fixedTime = c.at("fixedTime").get<double>();
-        clock.time.timeScale = c.at("timeScale").get<float>();
-        clock.time.frameCount = c.at("frameCount").get<uint64_t>();
-        clock.fixedAccumulator = c.at("fixedAccumulator").get<double>();
+        clock.time.time = read<double>(c.at("time"), ctx);
+        clock.time.deltaTime = read<float>(c.at("deltaTime"), ctx);
+        clock.time.realTime = read<double>(c.at("realTime"), ctx);
+        clock.time.unscaledDeltaTime = read<float>(c.at("unscaledDeltaTime"), ctx);
+        clock.time.fixedDeltaTime = read<float>(c.at("fixedDeltaTime"), ctx);
+        clock.time.fixedTime = read<double>(c.at("fixedTime"), ctx);
+        clock.time.timeScale = read<float>(c.at("timeScale"), ctx);
+        clock.time.frameCount = read<uint64_t>(c.at("frameCount"), ctx);
+        clock.fixedAccumulator = read<double>(c.at("fixedAccumulator"), ctx);
 
         const auto& random = header.at("random");
         const std::vector<Random*> sources = randomSources();
         if (!random.is_array() || random.size() != sources.size())
             throw LoadError("another set of random sources");
-        for (size_t i = 0; i < sources.size(); ++i) sources[i]->restore(random[i].get<Random::State>());
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const auto& words = random[i];
+            if (!words.is_array() || words.size() != 4) throw LoadError("a bad random source");
+            Random::State state;
+            for (size_t w = 0; w < 4; ++w) state[w] = read<uint64_t>(words[w], ctx);
+            sources[i]->restore(state);
+        }
 
         const auto& in = header.at("input");
         Input::State state;
-        readKeys(in.at("held"), state.held);
-        readKeys(in.at("down"), state.down);
-        readKeys(in.at("up"), state.up);
+        readKeys(in.at("held"), state.held, ctx);
+        readKeys(in.at("down"), state.down, ctx);
+        readKeys(in.at("up"), state.up, ctx);
         for (const auto& t : in.at("touches")) {
             Touch touch;
-            touch.id = t.at(0).get<int>();
-            touch.position = {t.at(1).get<float>(), t.at(2).get<float>()};
-            touch.deltaPosition = {t.at(3).get<float>(), t.at(4).get<float>()};
-            const int phase = t.at(5).get<int>();
+            touch.id = read<int>(t.at(0), ctx);
+            touch.position = {read<float>(t.at(1), ctx), read<float>(t.at(2), ctx)};
+            touch.deltaPosition = {read<float>(t.at(3), ctx), read<float>(t.at(4), ctx)};
+            const int phase = read<int>(t.at(5), ctx);
             if (phase < 0 || phase > static_cast<int>(TouchPhase::Canceled))
                 throw LoadError("a bad touch phase");
             touch.phase = static_cast<TouchPhase>(phase);
             state.touches.push_back(touch);
         }
-        state.back = in.at("back").get<bool>();
+        state.back = read<bool>(in.at("back"), ctx);
         for (const auto& p : in.at("pads")) {
             Input::Pad pad;
-            pad.device = p.at("device").get<int>();
-            pad.used = p.at("used").get<bool>();
-            readIndices(p.at("held"), pad.held);
-            pad.axes = p.at("axes").get<decltype(pad.axes)>();
+            pad.device = read<int>(p.at("device"), ctx);
+            pad.used = read<bool>(p.at("used"), ctx);
+            readIndices(p.at("held"), pad.held, ctx);
+            const auto& axes = p.at("axes");
+            if (!axes.is_array() || axes.size() != pad.axes.size()) throw LoadError("a bad gamepad's axes");
+            for (size_t a = 0; a < pad.axes.size(); ++a) pad.axes[a] = read<float>(axes[a], ctx);
             state.pads.push_back(pad);
         }
-        readIndices(in.at("padHeld"), state.padHeld);
-        readIndices(in.at("padDown"), state.padDown);
-        readIndices(in.at("padUp"), state.padUp);
-        const int device = in.at("lastDevice").get<int>();
+        readIndices(in.at("padHeld"), state.padHeld, ctx);
+        readIndices(in.at("padDown"), state.padDown, ctx);
+        readIndices(in.at("padUp"), state.padUp, ctx);
+        const int device = read<int>(in.at("lastDevice"), ctx);
         if (device < 0 || device > static_cast<int>(InputDevice::Touch))
             throw LoadError("a bad input device");
         state.lastDevice = static_cast<InputDevice>(device);
         std::vector<ActionMap::Saved> actions;
         for (const auto& a : header.at("actions")) {
             ActionMap::Saved saved;
-            saved.name = a.at("name").get<std::string>();
+            saved.name = read<std::string>(a.at("name"), ctx);
             for (const auto& b : a.at("bindings")) {
-                const int kind = b.at(0).get<int>();
-                const int code = b.at(1).get<int>();
+                const int kind = read<int>(b.at(0), ctx);
+                const int code = read<int>(b.at(1), ctx);
                 const bool key = kind == static_cast<int>(Binding::Kind::Key);
                 if ((!key && kind != static_cast<int>(Binding::Kind::Pad)) || code <= 0 ||
                     code >= (key ? static_cast<int>(Key::Count) : static_cast<int>(PadControl::Count)))
                     throw LoadError("a bad binding of " + saved.name);
                 saved.bindings.push_back({static_cast<Binding::Kind>(kind), static_cast<uint8_t>(code)});
             }
-            saved.held = a.at("held").get<bool>();
-            saved.pressed = a.at("pressed").get<bool>();
-            saved.released = a.at("released").get<bool>();
+            saved.held = read<bool>(a.at("held"), ctx);
+            saved.pressed = read<bool>(a.at("pressed"), ctx);
+            saved.released = read<bool>(a.at("released"), ctx);
             actions.push_back(std::move(saved));
         }
         const auto& screen = in.at("screen");
-        state.width = screen.at(0).get<int>();
-        state.height = screen.at(1).get<int>();
-        state.dpi = screen.at(2).get<float>();
+        state.width = read<int>(screen.at(0), ctx);
+        state.height = read<int>(screen.at(1), ctx);
+        state.dpi = read<float>(screen.at(2), ctx);
+        if (state.width < 0 || state.width > 1 << 16 || state.height < 0 || state.height > 1 << 16 || state.dpi < 0)
+            throw LoadError("a bad screen");
         screen_ = {state.width, state.height, state.dpi};
 
-        LoadContext ctx(world_, "replay");
         for (const auto& [name, value] : header.at("globals").items()) {
             const size_t dot = name.find('.');
             const TypeInfo* type =
