@@ -27,16 +27,6 @@ ENG_COMPONENT(OptionsSliderManager) {
     t.operation("MusicToggleChanged", &OptionsSliderManager::MusicToggleChanged);
 }
 
-namespace {
-
-template <class T>
-void findInside(eng::Handle<T>& field, eng::Transform& root, const char* name) {
-    if (field) return;
-    if (eng::GameObject* o = eng::findNamedInside(root, name)) field = o->getComponent<T>();
-}
-
-}  // namespace
-
 std::string_view OptionsSliderManager::steeringModeText(ControllerMode mode) {
     switch (mode) {
         case ControllerMode::ANALOG: return "TILT";
@@ -48,12 +38,12 @@ std::string_view OptionsSliderManager::steeringModeText(ControllerMode mode) {
 
 void OptionsSliderManager::awake() {
     eng::Transform& root = transform();
-    findInside(soundSlider, root, "Slider_Sound");
-    findInside(musicSlider, root, "Slider_Music");
-    findInside(soundSliderForeground, root, "Slider_Sound_Foreground");
-    findInside(musicSliderForeground, root, "Slider_Music_Foreground");
-    findInside(soundCheckBox, root, "Toggle_Sound");
-    findInside(musicCheckBox, root, "Toggle_Music");
+    eng::findInside(soundSlider, root, "Slider_Sound");
+    eng::findInside(musicSlider, root, "Slider_Music");
+    eng::findInside(soundSliderForeground, root, "Slider_Sound_Foreground");
+    eng::findInside(musicSliderForeground, root, "Slider_Music_Foreground");
+    eng::findInside(soundCheckBox, root, "Toggle_Sound");
+    eng::findInside(musicCheckBox, root, "Toggle_Music");
 }
 
 void OptionsSliderManager::start() {

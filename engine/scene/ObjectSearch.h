@@ -11,4 +11,11 @@ namespace eng {
 GameObject* findNamedInside(Transform& root, std::string_view name);
 GameObject* findTaggedInside(Transform& root, std::string_view tag);
 
+// Sets `field` to the T on the object named `name` inside root, unless the scene data set it already.
+template <class T>
+void findInside(Handle<T>& field, Transform& root, std::string_view name) {
+    if (field) return;
+    if (GameObject* o = findNamedInside(root, name)) field = o->getComponent<T>();
+}
+
 }  // namespace eng
