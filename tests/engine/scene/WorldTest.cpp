@@ -287,6 +287,63 @@ TEST(Triggers, TurnedBoxesUseTheirOrientation) {
     }
 }
 
+// Traffic-like volumes strung along the road, moving at their own speeds, some turned, some on layers that
+// ignore each other: after every step each volume is in contact with exactly those a test of every pair
+// finds overlapping, entered once and left once, and the contacts it keeps are reported as stays.
+TEST(Triggers, ManyVolumesAlongTheRoadMeetExactlyThoseTheyOverlap) {
+    World w;
+    struct Body {
+        GameObject* obj;
+        BoxTrigger* box;
+        Probe* probe;
+        float speed;
+        std::set<std::string> contacts;  // from the enter and exit it heard
+    };
+    std::vector<Body> bodies;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("v" + std::to_string(i));
+        BoxTrigger* b = o.addComponent<BoxTrigger>();
+        b->size = {1.0f + u(rng) * 3.0f, 1.0f, 1.0f + u(rng) * 6.0f};
+        b->layer = i % 5 == 0 ? 2 : 1;
+        b->mask = i % 7 == 0 ? 1 : -1;  // every seventh ignores layer 2
+        o.transform().setLocalPosition({std::floor(u(rng) * 4.0f) * 3.0f, 0.0f, u(rng) * 120.0f});
+        o.transform().setLocalEulerAngles({0.0f, i % 3 == 0 ? u(rng) * 40.0f : 0.0f, 0.0f});
+        bodies.push_back({&o, b, o.addComponent<Probe>(), (u(rng) - 0.3f) * 0.8f, {}});
+    }
+    int contactsSeen = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (Body& b : bodies) b.probe->triggerLog.clear();
+        w.frame(0.02);  // one fixed step
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& me = bodies[i];
+            std::set<std::string> expected, stays;
+            for (size_t j = 0; j < bodies.size(); ++j) {
+                const Body& other = bodies[j];
+                if (i == j || !(me.box->layer & other.box->mask) || !(other.box->layer & me.box->mask)) continue;
+                if (BoxTrigger::overlaps(me.box->worldBox(), other.box->worldBox()))
+                    expected.insert(other.obj->name());
+            }
+            for (const std::string& line : me.probe->triggerLog) {
+                const std::string name = line.substr(line.find(' ') + 1);
+                if (line.starts_with("enter ")) {
+                    EXPECT_TRUE(me.contacts.insert(name).second) << me.obj->name() << " entered " << name << " twice";
+                } else if (line.starts_with("exit ")) {
+                    EXPECT_EQ(me.contacts.erase(name), 1u) << me.obj->name() << " left " << name << " unentered";
+                } else {
+                    stays.insert(name);
+                }
+            }
+            ASSERT_EQ(me.contacts, expected) << me.obj->name() << " at step " << step;
+            for (const std::string& s : stays) EXPECT_TRUE(expected.count(s)) << me.obj->name() << " stays with " << s;
+            contactsSeen += static_cast<int>(expected.size());
+        }
+        for (Body& b : bodies) b.obj->transform().translate({0.0f, 0.0f, b.speed});
+    }
+    EXPECT_GT(contactsSeen, 300);  // the bodies do meet, often
+}
+
 // Tweens -----------------------------------------------------------------------------------------------
 
 TEST(Tweens, EaseInQuadAtHalfTimeIsAQuarterOfTheWay) {
