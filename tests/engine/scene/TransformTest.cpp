@@ -82,3 +82,69 @@ TEST(Transform, WorldSpaceFollowsEveryChangeUpTheChain) {
         for (int i = 0; i < 3; ++i) ASSERT_NEAR(pos[i], ref[i], 1e-3f) << "position at step " << step;
     }
 }
+
+// A car picked up by a trailer (and dropped again): with worldPositionStays it stays where it was, turned
+// as it was and as big as it was, whatever the new parent's own placement; without, it takes the parent's.
+TEST(Transform, ReparentingKeepsTheWorldPoseAndScale) {
+    World w;
+    Transform& trailer = w.createObject("trailer").transform();
+    trailer.setLocalPosition({4, 1, -20});
+    trailer.setLocalEulerAngles({0, 30, 0});
+    trailer.setLocalScale({2, 2, 2});
+    Transform& car = w.createObject("car").transform();
+    car.setLocalPosition({1, 0, 5});
+    car.setLocalEulerAngles({0, 90, 0});
+    car.setLocalScale({1.5f, 1.5f, 1.5f});
+
+    const glm::vec3 pos = car.position();
+    const glm::quat rot = car.rotation();
+    const glm::vec3 scale = car.lossyScale();
+    for (Transform* to : {&trailer, static_cast<Transform*>(nullptr)}) {
+        car.setParent(to, true);
+        ASSERT_EQ(car.parent(), to);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(car.position()[i], pos[i], 1e-4f);
+            EXPECT_NEAR(car.lossyScale()[i], scale[i], 1e-4f);
+            EXPECT_NEAR(car.localToWorld()[3][i], pos[i], 1e-4f);
+        }
+        EXPECT_NEAR(std::abs(glm::dot(car.rotation(), rot)), 1.0f, 1e-5f);
+    }
+
+    car.setParent(&trailer, false);  // local placement kept: the car now sits on the trailer's frame
+    expectNear(car.localToWorld(), trailer.localToWorld() * car.localMatrix(), "kept local", 0);
+}
+
+// Wheels follow their car: once a child's world matrix has been read (and kept), moving, turning or
+// scaling any parent above it moves it too, and so does moving the child itself afterwards.
+TEST(Transform, AMovedParentMovesItsChildrensKeptWorldTransform) {
+    World w;
+    Transform& car = w.createObject("car").transform();
+    Transform& body = w.createObject("body", &car).transform();
+    Transform& wheel = w.createObject("wheel", &body).transform();
+    wheel.setLocalPosition({0.8f, -0.3f, 1.2f});
+    (void)wheel.localToWorld();  // kept from here on
+
+    struct Move {
+        const char* what;
+        void (*apply)(Transform& car, Transform& body, Transform& wheel);
+    };
+    const Move moves[] = {
+        {"car moved", [](Transform& c, Transform&, Transform&) { c.setLocalPosition({3, 0, 50}); }},
+        {"car translated", [](Transform& c, Transform&, Transform&) { c.translate({0, 0, 7}); }},
+        {"car turned", [](Transform& c, Transform&, Transform&) { c.setLocalEulerAngles({0, 45, 0}); }},
+        {"body tilted", [](Transform&, Transform& b, Transform&) { b.setLocalEulerAngles({5, 0, 3}); }},
+        {"body scaled", [](Transform&, Transform& b, Transform&) { b.setLocalScale({1, 0.5f, 1}); }},
+        {"car placed in world", [](Transform& c, Transform&, Transform&) { c.setPosition({-2, 0, 9}); }},
+        {"wheel steered", [](Transform&, Transform&, Transform& wh) { wh.setLocalEulerAngles({0, 20, 0}); }},
+    };
+    int step = 0;
+    for (const Move& m : moves) {
+        const glm::mat4 before = wheel.localToWorld();
+        m.apply(car, body, wheel);
+        const glm::mat4 after = wheel.localToWorld();
+        expectNear(after, chainMatrix(wheel), m.what, step++);
+        EXPECT_NE(before, after) << m.what << " left the wheel where it was";
+        const glm::vec3 ref(chainMatrix(wheel)[3]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(wheel.position()[i], ref[i], 1e-4f) << m.what;
+    }
+}
