@@ -10,7 +10,8 @@ namespace eng {
 class UILabel;
 class UIWidget;
 }  // namespace eng
-class HUDManager;
+class CarMover;
+struct HUDObjects;
 
 class RaceScoring {
 public:
@@ -25,7 +26,10 @@ public:
     static constexpr float SPEED_UP_BLINK = 0.33f;    // seconds per blink phase
     static constexpr int SPEED_UP_BLINKS = 7;
 
-    explicit RaceScoring(HUDManager& hud) : hud_(hud) {}
+    // `host` runs the rising texts and the schedule; `ui` holds the labels; `car` is sped up; `score` is
+    // the race's running score (HUDManager.curScore).
+    RaceScoring(eng::Component& host, const HUDObjects& ui, const eng::Handle<CarMover>& car, float& score)
+        : host_(host), ui_(ui), car_(car), score_(score) {}
 
     int curWowTextNo = 0;
     glm::vec4 yellowColorWow{1.0f, 0.78f, 0.0f, 1.0f};
@@ -50,5 +54,8 @@ public:
     eng::Sequence playSpeedUpText();
 
 private:
-    HUDManager& hud_;
+    eng::Component& host_;
+    const HUDObjects& ui_;
+    const eng::Handle<CarMover>& car_;
+    float& score_;
 };
