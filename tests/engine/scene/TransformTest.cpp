@@ -47,13 +47,28 @@ TEST(Transform, WorldSpaceFollowsEveryChangeUpTheChain) {
     for (int step = 0; step < 2000; ++step) {
         Transform& t = *all[rng() % all.size()];
         switch (rng() % 9) {
-            case 0: t.setLocalPosition(vec()); break;
-            case 1: t.setLocalRotation(glm::normalize(glm::quat(u(rng), u(rng), u(rng), u(rng)) + glm::quat(4, 0, 0, 0))); break;
-            case 2: t.setLocalScale(glm::vec3(1.0f) + glm::abs(vec()) * 0.2f); break;
-            case 3: t.translate(vec() * 0.1f); break;
-            case 4: t.setLocalEulerAngles(vec() * 30.0f); break;
-            case 5: t.setPosition(vec()); break;
-            case 6: t.setRotation(glm::normalize(glm::quat(1, u(rng) * 0.3f, u(rng) * 0.3f, u(rng) * 0.3f))); break;
+            case 0:
+                t.setLocalPosition(vec());
+                break;
+            case 1:
+                t.setLocalRotation(
+                    glm::normalize(glm::quat(u(rng), u(rng), u(rng), u(rng)) + glm::quat(4, 0, 0, 0)));
+                break;
+            case 2:
+                t.setLocalScale(glm::vec3(1.0f) + glm::abs(vec()) * 0.2f);
+                break;
+            case 3:
+                t.translate(vec() * 0.1f);
+                break;
+            case 4:
+                t.setLocalEulerAngles(vec() * 30.0f);
+                break;
+            case 5:
+                t.setPosition(vec());
+                break;
+            case 6:
+                t.setRotation(glm::normalize(glm::quat(1, u(rng) * 0.3f, u(rng) * 0.3f, u(rng) * 0.3f)));
+                break;
             case 7: {
                 // Re-parenting (a loop is refused by setParent itself), keeping or not the world placement.
                 Transform* to = rng() % 4 == 0 ? nullptr : all[rng() % all.size()];
@@ -67,7 +82,8 @@ TEST(Transform, WorldSpaceFollowsEveryChangeUpTheChain) {
                 }
                 break;
             }
-            default: break;  // a read without a change
+            default:
+                break;  // a read without a change
         }
         // Read a random few (so some stay stale across several changes), then check one.
         for (int k = 0; k < 3; ++k) (void)all[rng() % all.size()]->localToWorld();
@@ -129,13 +145,34 @@ TEST(Transform, AMovedParentMovesItsChildrensKeptWorldTransform) {
         void (*apply)(Transform& car, Transform& body, Transform& wheel);
     };
     const Move moves[] = {
-        {"car moved", [](Transform& c, Transform&, Transform&) { c.setLocalPosition({3, 0, 50}); }},
-        {"car translated", [](Transform& c, Transform&, Transform&) { c.translate({0, 0, 7}); }},
-        {"car turned", [](Transform& c, Transform&, Transform&) { c.setLocalEulerAngles({0, 45, 0}); }},
-        {"body tilted", [](Transform&, Transform& b, Transform&) { b.setLocalEulerAngles({5, 0, 3}); }},
-        {"body scaled", [](Transform&, Transform& b, Transform&) { b.setLocalScale({1, 0.5f, 1}); }},
-        {"car placed in world", [](Transform& c, Transform&, Transform&) { c.setPosition({-2, 0, 9}); }},
-        {"wheel steered", [](Transform&, Transform&, Transform& wh) { wh.setLocalEulerAngles({0, 20, 0}); }},
+        {"car moved",
+         [](Transform& c, Transform&, Transform&) {
+             c.setLocalPosition({3, 0, 50});
+         }},
+        {"car translated",
+         [](Transform& c, Transform&, Transform&) {
+             c.translate({0, 0, 7});
+         }},
+        {"car turned",
+         [](Transform& c, Transform&, Transform&) {
+             c.setLocalEulerAngles({0, 45, 0});
+         }},
+        {"body tilted",
+         [](Transform&, Transform& b, Transform&) {
+             b.setLocalEulerAngles({5, 0, 3});
+         }},
+        {"body scaled",
+         [](Transform&, Transform& b, Transform&) {
+             b.setLocalScale({1, 0.5f, 1});
+         }},
+        {"car placed in world",
+         [](Transform& c, Transform&, Transform&) {
+             c.setPosition({-2, 0, 9});
+         }},
+        {"wheel steered",
+         [](Transform&, Transform&, Transform& wh) {
+             wh.setLocalEulerAngles({0, 20, 0});
+         }},
     };
     int step = 0;
     for (const Move& m : moves) {
