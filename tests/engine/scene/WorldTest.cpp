@@ -468,6 +468,51 @@ TEST(Triggers, ManyVolumesAlongTheRoadMeetExactlyThoseTheyOverlap) {
     EXPECT_GT(contactsSeen, 300);  // the bodies do meet, often
 }
 
+// Traffic spread down the road: the sweep tests only neighbours along it, not every pair, and still finds
+// each overlap a test of every pair finds. A box thrown to NaN (a broken placement) cannot be swept: then
+// every pair is tested, as before the sweep, and the volumes still meet as a test of every pair says.
+TEST(Triggers, TheSweepTestsNeighboursAlongTheRoadAndABrokenBoxFallsBackToEveryPair) {
+    World w;
+    std::vector<BoxTrigger*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("car" + std::to_string(i));
+        BoxTrigger* b = o.addComponent<BoxTrigger>();
+        b->size = {2.0f, 1.0f, 4.0f};
+        o.transform().setLocalPosition({(i % 4) * 3.0f, 0.0f, (i / 2) * 6.0f});  // two abreast, 6 m apart
+        boxes.push_back(b);
+    }
+    auto overlappingPairs = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                n += BoxTrigger::overlaps(boxes[i]->worldBox(), boxes[j]->worldBox());
+        return n;
+    };
+    const size_t everyPair = boxes.size() * (boxes.size() - 1) / 2;
+    struct Case {
+        const char* what;
+        glm::vec3 moveCar5To;
+        bool swept;
+    };
+    const Case cases[] = {
+        {"spread down the road", {0.5f, 0.0f, 14.0f}, true},  // car 5 rear-ends car 4
+        {"one box at NaN", {3.0f, 0.0f, std::nanf("")}, false},
+        {"one box at infinity", {3.0f, 0.0f, INFINITY}, false},
+    };
+    for (const Case& c : cases) {
+        boxes[5]->transform().setLocalPosition(c.moveCar5To);
+        TriggerSystem triggers;
+        triggers.step(w);
+        EXPECT_EQ(triggers.contacts(), overlappingPairs()) << c.what;
+        if (c.swept) {
+            EXPECT_GE(triggers.contacts(), 1u) << c.what;
+            EXPECT_LT(triggers.pairsTested(), everyPair / 4) << c.what;
+        } else {
+            EXPECT_EQ(triggers.pairsTested(), everyPair) << c.what;
+        }
+    }
+}
+
 // Tweens -----------------------------------------------------------------------------------------------
 
 TEST(Tweens, EaseInQuadAtHalfTimeIsAQuarterOfTheWay) {
