@@ -102,6 +102,7 @@ private:
         float alpha = 1.0f;
         bool clipped = false;
         glm::vec4 clip{0.0f};
+        float textScale = 1.0f;
     };
     struct TouchState {
         int id = 0;

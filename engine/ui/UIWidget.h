@@ -61,6 +61,7 @@ struct UILayout {
     glm::vec4 clip{0.0f};  // min x, min y, max x, max y in UI units, when clipped
     bool touchTarget = false;
     uint64_t pass = 0;  // the system's pass counter when this was computed (0: never laid out)
+    float textScale = 1.0f;  // the root's: labels draw their text this much larger
 };
 
 // A rectangle on screen. On its own it draws nothing (an invisible container or touch area).
