@@ -27,7 +27,15 @@ void RaceResults::playGameOverScreen() {
     hud_.cover.fadeBlackIn(SLIDE_TIME);
     finalizedScore = finalize(HUDManager::curScore);
     if (eng::UILabel* label = hud_.ui.finalScore.get()) label->text = fmt::format("{}", finalizedScore);
+    // The best score as it stands with this race (it is saved once the panel is up) and the new cash.
+    const float best = SaveGameManager::getBestSprintScoreNormal();
+    const bool newBest = static_cast<float>(finalizedScore) > best;
+    if (eng::UILabel* label = hud_.ui.bestScoreValue.get())
+        label->text = fmt::format("{}", newBest ? finalizedScore : finalize(best));
+    HUDManager::show(hud_.ui.newBestBanner, newBest);
     SaveGameManager::increaseTotalMoney(finalizedScore);
+    if (eng::UILabel* label = hud_.ui.totalCashValue.get())
+        label->text = fmt::format("{}", SaveGameManager::getTotalMoney());
     if (SoundManager* sm = hud_.sound()) sm->fadeOutAllSounds(SLIDE_TIME);
     if (eng::GameObject* panel = hud_.ui.gameOverPanel.get()) {
         glm::vec3 to = panel->transform().localPosition();
@@ -83,8 +91,9 @@ void RaceResults::adEnded(bool /*isWatchedFull*/) {
     } else {
         displayRewardDialog(VIDEO_REWARD);
         SaveGameManager::increaseTotalMoney(VIDEO_REWARD);
-        if (eng::UILabel* l = hud_.ui.label_top_right_money.get())
-            l->text = fmt::format("{}", SaveGameManager::getTotalMoney());
+        const std::string total = fmt::format("{}", SaveGameManager::getTotalMoney());
+        if (eng::UILabel* l = hud_.ui.label_top_right_money.get()) l->text = total;
+        if (eng::UILabel* l = hud_.ui.totalCashValue.get()) l->text = total;
         if (eng::GameObject* panel = hud_.ui.panel_vungle.get())
             hud_.slideHorizontal(*panel, VUNGLE_SLIDE, PanelSlides::DEFAULT_TIME, {}, true);
     }

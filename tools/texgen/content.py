@@ -483,6 +483,8 @@ def scene(name, desert, race_screen=True, traffic=True):
     objects.append(obj("Main Camera", (0, 42, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
         {"type": "Camera", "fieldOfView": 15, "nearPlane": 2, "farPlane": 1400},
         {"type": "CameraShakerMover"},
+        # The picture's feel: wider near top speed, shaken on hits and crashes.
+        {"type": "ChaseCameraFeel"},
     ], children=[obj("sky_backdrop", (0, 123, 1250), rotation=[-6, 0, 0], comps=[
         # Level with the horizon, just above the fogged end of the road (see the sky textures).
         renderer([sky], [part("quad", (0, 0, 0), (1000, 140, 1))])])]))
