@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "car/DesktopControls.h"
 #include "core/ProductConfig.h"
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +25,14 @@ int main(int argc, char** argv) {
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
-    setup.defaultScene = "lvl_son2";  // until the menus exist
+    setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
+    // The player's own keys and gamepad controls, if they wrote any (README: "Controls").
+    setup.beforeFirstScene = [](eng::World& world, const eng::RunOptions&) {
+        eng::ActionMap& actions = world.input().actions();
+        DesktopControls::defineActions(actions);
+        actions.loadSettings(eng::Device::dataFolder() / "controls.json");
+    };
     return eng::runGame(argc, argv, setup);
 }

@@ -1,5 +1,6 @@
-// The engine's frame loop under load: 1,000 stepping components and 200 running timed sequences, headless,
-// 10,000 frames. Prints the time per frame and the heap allocations per frame after warm-up.
+// The engine's frame loop under load: 1,000 stepping components (one in ten publishing a queued event
+// each frame and each fixed step, heard by 50 listeners, and one event a frame delivered at once) and
+// 200 running timed sequences, headless, 10,000 frames. Prints the time per frame and the heap allocations per frame after warm-up.
 // Goal: 0 allocations per frame in steady state and under 50 microseconds per frame.
 #include <algorithm>
 #include <chrono>
@@ -13,18 +14,29 @@
 
 namespace {
 
+struct Passed {
+    float x;
+    int n;
+};
+
 // Moves its object along a little circle, as a typical per-frame behaviour would.
 class Stepper : public eng::Component {
 public:
     float phase = 0;
+    bool publishes = false;
+    int heard = 0;
     void update() override {
+        if (publishes) world().events().publish(Passed{phase, heard});
         phase += time().deltaTime;
         glm::vec3 p = transform().localPosition();
         p.x = std::sin(phase);
         p.z += time().deltaTime * 3.23f;
         transform().setLocalPosition(p);
     }
-    void fixedUpdate() override { phase += 0.0001f; }
+    void fixedUpdate() override {
+        phase += 0.0001f;
+        if (publishes) world().events().publish(Passed{phase, 0});
+    }
 };
 ENG_COMPONENT(Stepper) { t.state("phase", &Stepper::phase); }
 
@@ -51,7 +63,10 @@ int main() {
     eng::World world;
     for (int i = 0; i < 1000; ++i) {
         eng::GameObject& o = world.createObject("stepper");
-        o.addComponent<Stepper>();
+        Stepper* s = o.addComponent<Stepper>();
+        s->publishes = i % 10 == 0;
+        if (i % 20 == 0) world.events().listen<Passed>(*s, [s](const Passed& e) { s->heard += e.n > 0 ? 1 : 0; });
+        if (i == 1) world.events().listen<int>(*s, [s](const int& n) { s->heard += n; });
     }
     for (int i = 0; i < 200; ++i) {
         Blinker* b = world.createObject("blinker").addComponent<Blinker>();
@@ -67,6 +82,7 @@ int main() {
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         world.frame(dt);
+        world.events().publishNow(i);
         auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
@@ -74,7 +90,7 @@ int main() {
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times) sum += t;
-    std::printf("engine_bench: %d frames, 1000 components, 200 sequences\n", frames);
+    std::printf("engine_bench: %d frames, 1000 components (100 publishing events), 200 sequences\n", frames);
     std::printf("  time per frame: mean %.2f us, median %.2f us, p99 %.2f us (goal < 50 us)\n", sum / frames,
                 times[frames / 2], times[frames * 99 / 100]);
     std::printf("  heap allocations per frame after warm-up: %.3f (goal 0)\n", double(allocated) / frames);

@@ -108,7 +108,7 @@ void CarCollisionDetector::onTriggerEnter(eng::BoxTrigger& other) {
     if (isSideVolume(other)) {
         if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
         car->resetRotation();
-        GameStateManager::carHitState = CarHitState::TINY_HIT_SIDE;
+        GameStateManager::changeState(world(), CarHitState::TINY_HIT_SIDE);
     } else if (volume.compareTag("back_trigger")) {
         startSequence(tinyHitFront());
         if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
@@ -124,7 +124,7 @@ void CarCollisionDetector::knockOut(TrafficCrashedMover& crashed) {
 }
 
 void CarCollisionDetector::crash(float mySpeed, float trafficSpeed, TrafficCrashedMover& crashed) {
-    GameStateManager::carState = CarState::CRASHED;
+    GameStateManager::changeState(world(), CarState::CRASHED);
     GameStateManager::timesCrashed += 1;
     GameStateManager::crashedOnce = true;
     CarMover* car = carMover.get();
@@ -155,28 +155,28 @@ void CarCollisionDetector::onTriggerExit(eng::BoxTrigger& other) {
     if (!trafficOf(other)) return;
     if (CarMover* car = carMover.get()) car->resetStrafeSpeed();
     if (GameStateManager::carHitState == CarHitState::TINY_HIT_SIDE && isSideVolume(other))
-        GameStateManager::carHitState = CarHitState::NONE;
+        GameStateManager::changeState(world(), CarHitState::NONE);
 }
 
 eng::Sequence CarCollisionDetector::tinyHitFront() {
     if (GameStateManager::carHitState == CarHitState::TINY_HIT) co_return;
-    GameStateManager::carHitState = CarHitState::TINY_HIT;
+    GameStateManager::changeState(world(), CarHitState::TINY_HIT);
     co_await eng::waitSeconds(0.5);
-    GameStateManager::carHitState = CarHitState::NONE;
+    GameStateManager::changeState(world(), CarHitState::NONE);
 }
 
 // Continue and blinking -------------------------------------------------------------------------------------
 
 void CarCollisionDetector::resetGame() {
-    GameStateManager::gameState = GameState::RUNNING;
+    GameStateManager::changeState(world(), GameState::RUNNING);
     if (CarCrashedMover* wreck = carCrashedMover.get()) wreck->setEnabled(false);
     if (CarMover* car = carMover.get()) {
         car->setEnabled(true);
         car->resetCar();  // back on the road 205 ahead of the camera
     }
-    GameStateManager::carHitState = CarHitState::NONE;
+    GameStateManager::changeState(world(), CarHitState::NONE);
     blinkCarOn = true;
-    GameStateManager::carState = CarState::BLINKING;
+    GameStateManager::changeState(world(), CarState::BLINKING);
     if (AmbulanceController* siren = ambulanceController.get()) siren->blinkStarted();
 }
 
@@ -199,6 +199,6 @@ void CarCollisionDetector::stepBlink(float dt) {
     if (eng::BoxTrigger* volume = carBoxCollider.get()) volume->setEnabled(true);
     curBlinkNo = 0;
     curBlinkTimer = 0;
-    GameStateManager::carState = CarState::GOING;
+    GameStateManager::changeState(world(), CarState::GOING);
     if (AmbulanceController* siren = ambulanceController.get()) siren->blinkFinished();
 }

@@ -186,8 +186,7 @@ void CarMover::start() {
 
 void CarMover::update() {
     const float dt = time().deltaTime;
-    gasPressed = true;
-    readKeys();
+    gasPressed = true;  // keys and gamepads reach the car through DesktopControls, before this step
     if (GameStateManager::gameState == GameState::RUNNING) {
         accelerate(dt);
         setSkidRequests();
@@ -204,16 +203,6 @@ void CarMover::fixedUpdate() {
         GameStateManager::accelerationMode == AccelerationMode::MANUAL)
         readTouchZones();
     wheels.spin(curSpeed);
-}
-
-void CarMover::readKeys() {
-    const eng::Input& in = world().input();
-    if (in.getKeyDown(eng::Key::R)) fire();
-    if (in.getKey(eng::Key::Q)) brakePressed = true;
-    else if (in.getKeyDown(eng::Key::Num1)) goLeftLane();
-    else if (in.getKeyDown(eng::Key::Num2)) goRightLane();
-    else if (in.getKeyDown(eng::Key::Num3)) goToLane(2);
-    else if (in.getKeyDown(eng::Key::Num4)) goToLane(3);
 }
 
 // Lower left holds the brake, lower right the gas; a touch on the middle line is neither.
@@ -297,7 +286,7 @@ void CarMover::setSpeed(float /*speed*/) {}
 
 void CarMover::resetCar() {
     resetPosition();
-    GameStateManager::carHitState = CarHitState::NONE;
+    GameStateManager::changeState(world(), CarHitState::NONE);
     resetStrafeSpeed();
     curGear = 1;
     turnStopsOn(false);

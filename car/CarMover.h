@@ -118,7 +118,6 @@ public:
     void fixedUpdate() override;
 
 private:
-    void readKeys();
     void accelerate(float dt);
     void shiftGear();
     void leanTurnAndPitch(float dt);

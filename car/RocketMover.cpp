@@ -48,7 +48,7 @@ bool RocketMover::isSeen() const {
         if (!cam || !cam->isActiveAndEnabled()) continue;
         const glm::vec3 local = glm::inverse(cam->transform().rotation()) * (p - cam->transform().position());
         if (local.z + kRocketRadius < cam->nearPlane || local.z - kRocketRadius > cam->farPlane) continue;
-        const float tanY = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+        const float tanY = std::tan(glm::radians(eng::verticalFieldOfView(cam->fieldOfView, aspect)) * 0.5f);
         const float tanX = tanY * aspect;
         // Distance from the side planes, measured across: the sphere counts while it touches the view.
         const float slackY = kRocketRadius * std::sqrt(1 + tanY * tanY);

@@ -3,8 +3,10 @@
 // the order given; several members exist for kinds of race the game never selects.
 #include "engine/scene/FieldCodec.h"
 
-// Phase of the race: MAIN_MENU before any race, STARTING during the countdown, RUNNING while driving,
-// FINISHED once the run has ended.
+// Phase of the race: MAIN_MENU before any race, STARTING during the countdown, RUNNING while driving
+// (also while the race is paused: the pause is the race screen's own flag and a frozen clock), FINISHED
+// once the run has ended (crash, results). PAUSED and CONTINUE are never entered. Changed only through
+// GameStateManager::changeState.
 ENG_ENUM(GameState, MAIN_MENU, PAUSED, RUNNING, STARTING, FINISHED, CONTINUE)
 // Kind of race; every race is a SPRINT.
 ENG_ENUM(GameMode, SPRINT, TIME_ATTACK, RELAX, DAILY, POLICE)
@@ -12,9 +14,11 @@ ENG_ENUM(GameMode, SPRINT, TIME_ATTACK, RELAX, DAILY, POLICE)
 ENG_ENUM(Level, SUBURB, DESERT, SNOW, CITY_NIGHT, RAINY)
 // One-way (tek yon) or two-way (cift yon) road; every race is one-way.
 ENG_ENUM(DifficultyMode, TEK_YON, CIFT_YON)
-// State of the player's car.
+// State of the player's car: GOING while contacts count, CRASHED after a crash, BLINKING for the three
+// seconds after a continue. Changed only through GameStateManager::changeState.
 ENG_ENUM(CarState, BLINKING, CRASHED, GOING)
-// Kind of light contact the player's car is in.
+// Kind of light contact the player's car is in: TINY_HIT for half a second after a rear contact,
+// TINY_HIT_SIDE while a side contact lasts; TINY_HIT_FROM_BACK and TINY_HIT_TO_BACK are never entered.
 ENG_ENUM(CarHitState, NONE, TINY_HIT, TINY_HIT_SIDE, TINY_HIT_FROM_BACK, TINY_HIT_TO_BACK)
 // State of a pursued car; there is none in this game, so it stays IDLE.
 ENG_ENUM(PoliceState, IDLE, ACTIVE, DEAD)

@@ -39,6 +39,24 @@ ENG_COMPONENT(GameStateManager) {
     t.global("gfxQuality", &GameStateManager::gfxQuality);
 }
 
+void GameStateManager::changeState(eng::World& world, GameState to) {
+    const GameState from = gameState;
+    gameState = to;
+    world.events().publishNow(GameStateChanged{from, to});
+}
+
+void GameStateManager::changeState(eng::World& world, CarState to) {
+    const CarState from = carState;
+    carState = to;
+    world.events().publishNow(CarStateChanged{from, to});
+}
+
+void GameStateManager::changeState(eng::World& world, CarHitState to) {
+    const CarHitState from = carHitState;
+    carHitState = to;
+    world.events().publishNow(CarHitStateChanged{from, to});
+}
+
 std::string GameStateManager::getSelectedLevelName() {
     return selectedLevel == Level::DESERT ? "lvl_son3" : "lvl_son2";
 }
@@ -91,9 +109,9 @@ void GameStateManager::start() {
         // A car model without a contact detector still races; it just never touches the traffic.
         if (auto* detector = body->getComponent<CarCollisionDetector>()) detector->setEnabled(true);
     }
-    carState = CarState::GOING;
-    carHitState = CarHitState::NONE;
-    gameState = GameState::STARTING;
+    changeState(world(), CarState::GOING);
+    changeState(world(), CarHitState::NONE);
+    changeState(world(), GameState::STARTING);
 
     if (eng::Light* light = spotLight.get()) light->setEnabled(false);
     if (eng::GameObject* ground = lightGroundObj.get()) ground->setActive(false);

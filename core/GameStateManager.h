@@ -12,8 +12,20 @@
 namespace eng {
 class Light;
 class MeshRenderer;
+class World;
 }  // namespace eng
 class CarMover;
+
+// What the state-change operation tells its listeners (at once, on the world's event channel).
+struct GameStateChanged {
+    GameState from, to;
+};
+struct CarStateChanged {
+    CarState from, to;
+};
+struct CarHitStateChanged {
+    CarHitState from, to;
+};
 
 class GameStateManager : public eng::Component {
 public:
@@ -37,6 +49,14 @@ public:
     static inline int BRAKE_REMINDER_FREQUENCY = 2;
     static inline int lastPlayedMusicNo = 0;
     static inline GfxQuality gfxQuality = GfxQuality::LOW;
+
+    // The one way the race's phase and the player's car state move: the class-wide field is written,
+    // then every listener of that change on the world's event channel hears it before this returns
+    // (publishNow), also when the value stays what it was. Listen with
+    //   world().events().listen<GameStateChanged>(*this, [](const GameStateChanged& c) { ... });
+    static void changeState(eng::World& world, GameState to);
+    static void changeState(eng::World& world, CarState to);
+    static void changeState(eng::World& world, CarHitState to);
 
     // The race scene of the chosen location: "lvl_son3" for DESERT, "lvl_son2" for anything else.
     static std::string getSelectedLevelName();

@@ -66,6 +66,11 @@ std::optional<ProductConfig> ProductConfig::load(const std::filesystem::path& fi
         c.*m.field = it->get<std::string>();
         if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
+    if (auto it = p.find("otherGameUrl"); it != p.end()) {
+        if (!it->is_string() || it->get<std::string>().size() > 512)
+            return fail("product.otherGameUrl: expected text of at most 512 characters");
+        c.otherGameUrl = it->get<std::string>();
+    }
     if (!plainName(c.name)) return fail("product.name: expected a short printable name");
     if (!plainName(c.dataFolder)) return fail("product.dataFolder: expected a plain folder name");
     if (!plainName(c.packageId)) return fail("product.packageId: expected a plain identifier");

@@ -17,6 +17,7 @@ struct ProductConfig {
     std::string facebookUrl;     // the maker's pages
     std::string twitterUrl;
     std::string moreGamesUrl;    // the maker's other games in the store
+    std::string otherGameUrl;    // optional: the store page of one other game, the menus' cross fallback
 
     // Reads and checks a product file. Errors name the file and the member ("product.name: expected
     // text"), are written to `error` and give nullopt.

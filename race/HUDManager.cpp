@@ -199,7 +199,7 @@ void HUDManager::setCountdownText(std::string_view text) {
 }
 
 eng::Sequence HUDManager::CountDown() {
-    GameStateManager::gameState = GameState::STARTING;
+    GameStateManager::changeState(world(), GameState::STARTING);
     while (!Globals::trafficWarmedUp) co_await eng::waitSeconds(0.1);
     fadeBlackOut(1.75f);
     co_await eng::waitSeconds(0.2);
@@ -208,7 +208,7 @@ eng::Sequence HUDManager::CountDown() {
         co_await eng::waitSeconds(0.5);
     }
     setCountdownText(LocalizeAtlas::getGoLabel());
-    GameStateManager::gameState = GameState::RUNNING;
+    GameStateManager::changeState(world(), GameState::RUNNING);
     show(ui.panel_hud_left, true);
     show(ui.panel_hud_right, true);
     setupHUDForGameMode();
@@ -230,13 +230,13 @@ void HUDManager::crashTest() {
     if (GameStateManager::carState != CarState::CRASHED) return;
     if (!MyVideoAdManager::IsVideoAvailable() || dailyContinuedOnce) {
         startSequence(waitAndOver());
-        GameStateManager::gameState = GameState::FINISHED;
+        GameStateManager::changeState(world(), GameState::FINISHED);
         show(ui.button_pause, false);
         exitButtonReady = false;
         return;
     }
     dailyContinuedOnce = true;
-    GameStateManager::gameState = GameState::FINISHED;
+    GameStateManager::changeState(world(), GameState::FINISHED);
     show(ui.hudPanel, false);
     show(ui.panelDailyContinue, true);
     fadeBlackIn(DIALOG_FADE);
@@ -267,7 +267,7 @@ void HUDManager::watchVideoContinuePressed() {
 
 void HUDManager::dailyContinueAccepted() {
     shouldRewardContinue = false;
-    GameStateManager::gameState = GameState::RUNNING;
+    GameStateManager::changeState(world(), GameState::RUNNING);
     fadeBlackOut(DIALOG_FADE);
     startSequence(CountDownAfterPause(false));
     show(ui.panelDailyContinue, false);
@@ -282,7 +282,7 @@ void HUDManager::dailyContinueRejected() {
     shouldRewardContinue = false;
     show(ui.hudPanel, false);
     show(ui.panelDailyContinue, false);
-    GameStateManager::gameState = GameState::FINISHED;
+    GameStateManager::changeState(world(), GameState::FINISHED);
     freezeWorld(false);
     playGameOverScreen();
     closeDialogCallback.clear();

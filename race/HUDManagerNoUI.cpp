@@ -47,8 +47,8 @@ void HUDManagerNoUI::setupSleepTimeout() {
 
 // No countdown here: the race runs at once.
 void HUDManagerNoUI::CountDown() {
-    GameStateManager::gameState = GameState::STARTING;
-    GameStateManager::gameState = GameState::RUNNING;
+    GameStateManager::changeState(world(), GameState::STARTING);
+    GameStateManager::changeState(world(), GameState::RUNNING);
 }
 
 // No panels to show or hide; only the modes are stored and the pedals released.

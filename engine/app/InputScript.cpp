@@ -4,9 +4,16 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace eng {
 namespace {
+
+constexpr std::pair<std::string_view, PadAxis> kAxisNames[] = {
+    {"LeftX", PadAxis::LeftX},   {"LeftY", PadAxis::LeftY},
+    {"RightX", PadAxis::RightX}, {"RightY", PadAxis::RightY},
+    {"LeftTrigger", PadAxis::LeftTrigger}, {"RightTrigger", PadAxis::RightTrigger}};
 
 bool toNumber(const std::string& s, double& out) {
     char* end = nullptr;
@@ -72,6 +79,45 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             else if (w[2] == "move") e.type = InputEvent::Type::TouchMove;
             else if (w[2] == "up") e.type = InputEvent::Type::TouchUp;
             else return fail("expected touch down, move or up");
+            script.events_.push_back(ev);
+            continue;
+        }
+        if (kind == "pad") {
+            // pad down|up|tap CONTROL [DEVICE], pad axis AXIS VALUE [DEVICE], pad plug|unplug [DEVICE]
+            const std::string verb = w.size() > 2 ? w[2] : "";
+            const size_t args = verb == "axis" ? 5 : verb == "plug" || verb == "unplug" ? 3 : 4;
+            if (w.size() != args && w.size() != args + 1)
+                return fail("expected: pad down|up|tap CONTROL [DEVICE], pad axis AXIS VALUE [DEVICE] or pad "
+                            "plug|unplug [DEVICE]");
+            double device = 0;
+            if (w.size() == args + 1 && (!toNumber(w[args], device) || device < 0 || device != std::floor(device) ||
+                                         device > 1e6))
+                return fail("bad gamepad number \"" + w[args] + "\"");
+            e.device = static_cast<int>(device);
+            if (verb == "plug" || verb == "unplug") {
+                e.type = verb == "plug" ? InputEvent::Type::PadAdded : InputEvent::Type::PadRemoved;
+            } else if (verb == "axis") {
+                const PadAxis* axis = nullptr;
+                for (const auto& [name, value] : kAxisNames)
+                    if (w[3] == name) axis = &value;
+                double v;
+                if (!axis) return fail("unknown gamepad axis \"" + w[3] + "\" (LeftX, LeftY, RightX, RightY, "
+                                       "LeftTrigger, RightTrigger)");
+                if (!toNumber(w[4], v) || v < -1 || v > 1) return fail("expected an axis value from -1 to 1");
+                e.type = InputEvent::Type::PadAxisMoved;
+                e.axis = *axis;
+                e.value = static_cast<float>(v);
+            } else {
+                e.pad = padControlFromName(w[3]);
+                if (e.pad == PadControl::None) return fail("unknown gamepad control \"" + w[3] + "\"");
+                if (verb == "down" || verb == "tap") e.type = InputEvent::Type::PadDown;
+                else if (verb == "up") e.type = InputEvent::Type::PadUp;
+                else return fail("expected pad down, up, tap, axis, plug or unplug");
+                if (verb == "tap") {
+                    script.events_.push_back(ev);
+                    ev.event.type = InputEvent::Type::PadUp;
+                }
+            }
             script.events_.push_back(ev);
             continue;
         }

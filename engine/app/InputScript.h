@@ -6,6 +6,9 @@
 //   1.0  touch down 0 200 600   touch down|move|up ID X Y   (screen pixels, origin top left)
 //   1.0  tap 640 360         a touch pressed and released at once
 //   2.0  press BrakeButton   press|release|click WIDGET  (UI widget by object name)
+//   2.5  pad down B          pad down|up|tap CONTROL [DEVICE]   (names: A, B, DpadLeft, RightTrigger, ...)
+//   2.6  pad axis LeftX -0.8 pad axis AXIS VALUE [DEVICE]   (LeftX, LeftY, RightX, RightY, LeftTrigger, ...)
+//   2.7  pad unplug          pad plug|unplug [DEVICE]   (gamepad 0 unless a number is given)
 //   3.0  back                the back key
 //   4.0  pause               the application paused by the system; "resume" brings it back
 //   9.0  quit

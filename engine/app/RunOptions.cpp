@@ -20,6 +20,20 @@ bool parseUnsigned(std::string_view s, uint64_t& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
 }
 
+// "WIDTHxHEIGHT", plain digits on both sides, each side within the window limits.
+bool parseWindowSize(std::string_view s, int& width, int& height) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!parseUnsigned(s.substr(0, x), w) || !parseUnsigned(s.substr(x + 1), h)) return false;
+    constexpr auto lo = static_cast<uint64_t>(RunOptions::kMinWindowSide);
+    constexpr auto hi = static_cast<uint64_t>(RunOptions::kMaxWindowSide);
+    if (w < lo || w > hi || h < lo || h > hi) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 std::string runOptionsHelp(std::string_view program) {
@@ -27,7 +41,8 @@ std::string runOptionsHelp(std::string_view program) {
     return "usage: " + std::string(program) +
            " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
            " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
-           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--fullscreen] [--help]\n"
+           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
+           indent + " [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
            "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
            "  --seed N            seed of the game's random source (default 1)\n"
@@ -40,6 +55,7 @@ std::string runOptionsHelp(std::string_view program) {
            "  --screenshot S:FILE save the frame shown at game time S as a PNG (may be repeated; needs a window)\n"
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
+           "  --window WxH        window size in pixels, e.g. 1280x576 or 960x720 (headless: the screen laid out for)\n"
            "  --fullscreen        start full screen (F11 toggles)\n"
            "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
 }
@@ -128,6 +144,14 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!parseWindowSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window: expected WIDTHxHEIGHT in pixels, each side from " +
+                        std::to_string(RunOptions::kMinWindowSide) + " to " +
+                        std::to_string(RunOptions::kMaxWindowSide) + ", got " + std::string(v);
+                return std::nullopt;
+            }
         } else if (a == "--locale") {
             if (!value(v)) return std::nullopt;
             o.locale = v;

@@ -26,6 +26,10 @@ struct RunOptions {
     std::string dataDir;
     std::string locale;                // overrides the device locale (for trying the languages)
     bool fullscreen = false;
+    // --window WxH: the window's size in screen pixels (headless: the screen the game lays out for);
+    // 0 x 0 when not given (1280 x 720). Each side is checked to lie within the limits below.
+    int windowWidth = 0, windowHeight = 0;
+    static constexpr int kMinWindowSide = 120, kMaxWindowSide = 16384;
     bool help = false;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/Viewport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Component.h"
@@ -84,7 +85,12 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     std::unique_ptr<NullRenderer> nullRenderer;
     std::unique_ptr<GraphicsSystem> headlessGraphics;
     if (options.headless) {
-        nullRenderer = std::make_unique<NullRenderer>();
+        // A headless run lays the game out for the picture a window of the --window size would show.
+        const glm::ivec2 window = options.windowWidth > 0 ? glm::ivec2(options.windowWidth, options.windowHeight)
+                                                          : glm::ivec2(1280, 720);
+        const glm::ivec2 screen = gameViewport(window).size;
+        world->input().setScreen(screen.x, screen.y, 0);
+        nullRenderer = std::make_unique<NullRenderer>(screen);
         headlessGraphics = std::make_unique<GraphicsSystem>(*nullRenderer);
         headlessGraphics->setDrawing(false);
         world->addSystem(headlessGraphics.get());

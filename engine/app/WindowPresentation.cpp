@@ -7,6 +7,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Viewport.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 
@@ -45,6 +46,10 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
     WindowConfig config;
     config.title = title_;
     config.fullscreen = options.fullscreen;
+    if (options.windowWidth > 0) {
+        config.width = options.windowWidth;
+        config.height = options.windowHeight;
+    }
     config.targetFrameRate = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 60;
     window_ = Window::open(config, &error);
     if (!window_) return false;
@@ -53,7 +58,9 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
         window_.reset();
         return false;
     }
+    renderer_->setNarrowestAspect(kNarrowestGameAspect);
     Device::applyNeverSleep();  // SDL video is up now
+    gamepads_.open();
     graphics_ = std::make_unique<GraphicsSystem>(*renderer_);
     world.addSystem(graphics_.get());
     world_ = &world;
@@ -63,7 +70,7 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
 }
 
 void WindowPresentation::updateScreen(World& world) {
-    glm::ivec2 size = window_->drawableSize();
+    const glm::ivec2 size = renderer_->viewport().size;
     float dpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_->sdlWindow());
     float ddpi = 0;
@@ -78,9 +85,12 @@ bool WindowPresentation::pumpEvents(World& world) {
     const glm::ivec2 win = window_->windowSize();
     const glm::ivec2 px = window_->drawableSize();
     const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f, win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
+    // Touches count from the picture's top left corner; on a letterboxed window the bars lie outside it.
+    const glm::vec2 corner(renderer_->viewport().topLeft(px));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (window_->handleEvent(e)) continue;
+        if (gamepads_.handle(e, input)) continue;
         InputEvent ev{};
         switch (e.type) {
             case SDL_QUIT: return false;
@@ -102,14 +112,14 @@ bool WindowPresentation::pumpEvents(World& world) {
                 mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
                 ev.type = mouseDown_ ? InputEvent::Type::TouchDown : InputEvent::Type::TouchUp;
                 ev.touchId = 0;
-                ev.position = glm::vec2(e.button.x, e.button.y) * toPixels;
+                ev.position = glm::vec2(e.button.x, e.button.y) * toPixels - corner;
                 input.push(ev);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
                 ev.type = InputEvent::Type::TouchMove;
                 ev.touchId = 0;
-                ev.position = glm::vec2(e.motion.x, e.motion.y) * toPixels;
+                ev.position = glm::vec2(e.motion.x, e.motion.y) * toPixels - corner;
                 input.push(ev);
                 break;
             case SDL_FINGERDOWN:
@@ -119,7 +129,7 @@ bool WindowPresentation::pumpEvents(World& world) {
                           : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                                    : InputEvent::Type::TouchMove;
                 ev.touchId = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                ev.position = {e.tfinger.x * float(px.x), e.tfinger.y * float(px.y)};
+                ev.position = glm::vec2(e.tfinger.x * float(px.x), e.tfinger.y * float(px.y)) - corner;
                 input.push(ev);
                 break;
             case SDL_WINDOWEVENT:
@@ -149,6 +159,7 @@ double WindowPresentation::now() {
 }
 
 void WindowPresentation::close() {
+    gamepads_.close();
     if (world_ && graphics_) world_->removeSystem(graphics_.get());
     graphics_.reset();
     renderer_.reset();

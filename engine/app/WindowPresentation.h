@@ -1,11 +1,16 @@
 #pragma once
 // The windowed run: an SDL2 window with the OpenGL ES renderer, SDL events turned into the game's input
-// (mouse as one touch, fingers, keys, the back key, focus lost and gained as the application being
-// paused and resumed), and screen captures of the frame shown.
+// (mouse as one touch, fingers, keys, the back key, gamepads, focus lost and gained as the application
+// being paused and resumed), and screen captures of the frame shown.
+//
+// The window may take any shape (--window, resizing, full screen). The game draws edge to edge on a
+// landscape window and letterboxed on a narrower or portrait one (Viewport.h); the input layer's screen
+// is the picture, so the UI lays out for it and touches are counted from its corner.
 #include <memory>
 #include <string>
 
 #include "engine/app/Runner.h"
+#include "engine/input/SdlGamepads.h"
 
 namespace eng {
 
@@ -34,6 +39,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GraphicsSystem> graphics_;
+    SdlGamepads gamepads_;
     World* world_ = nullptr;
     bool mouseDown_ = false;
 };

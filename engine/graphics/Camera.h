@@ -7,7 +7,7 @@ namespace eng {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees, on screens 16:9 and wider (see verticalFieldOfView)
     float nearPlane = 0.3f;  // world units
     float farPlane = 1000;   // world units
     // Moves the picture on screen without moving or turning the camera, in halves of the screen's width

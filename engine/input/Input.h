@@ -1,6 +1,12 @@
 #pragma once
-// Keys, touches and the back key, as the game reads them during a frame. Events from SDL and from the
-// headless input script are queued and applied in the frame's input phase, so both drive the same paths.
+// Keys, touches, gamepads and the back key, as the game reads them during a frame, and the game's named
+// actions over them. Events from SDL and from the headless input script are queued and applied in the
+// frame's input phase, so both drive the same paths.
+//
+// Gamepads are told apart by a device number. Each holds its own buttons; what the game reads is the
+// union (a control is held while any pad holds it), so devices never undo each other's presses. A pad
+// that gave input and is then unplugged pauses the application and resumes it at once, as a phone does
+// when it loses and regains the focus: a race ends up in its pause menu.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,18 +15,10 @@
 #include <string_view>
 #include <vector>
 
-namespace eng {
+#include "engine/input/ActionMap.h"
+#include "engine/input/InputCodes.h"
 
-// Keys the game and the runner use; names are those of the input script ("A", "1", "Space", "Escape").
-enum class Key : uint8_t {
-    None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Return, Escape, Backspace, Tab, Left, Right, Up, Down, LeftShift, RightShift, LeftCtrl, RightCtrl,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Count
-};
-Key keyFromName(std::string_view name);  // Key::None when unknown
-std::string_view keyName(Key key);
+namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -32,13 +30,22 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Type { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Back, AppPause, AppResume, Widget } type;
+    enum class Type {
+        KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Back, AppPause, AppResume, Widget,
+        PadAdded, PadRemoved, PadDown, PadUp, PadAxisMoved
+    } type;
     Key key = Key::None;
     int touchId = 0;
     glm::vec2 position{0};  // screen pixels, origin top left (as SDL and the script give them)
     // Widget events of the script: the widget's object name and "press", "release" or "click".
     std::string widget;
     std::string action;
+    // Gamepad events: the device, the control (PadDown, PadUp) or the axis and its value (PadAxisMoved:
+    // sticks -1..1, triggers 0..1; they hold the stick sides and triggers as PadControl describes).
+    int device = 0;
+    PadControl pad = PadControl::None;
+    PadAxis axis = PadAxis::LeftX;
+    float value = 0;
 };
 
 class Input {
@@ -50,6 +57,19 @@ public:
     bool getKeyDown(Key k) const { return down_[static_cast<size_t>(k)]; }
     bool getKeyUp(Key k) const { return up_[static_cast<size_t>(k)]; }
     bool backPressed() const { return back_; }  // Escape or the Android back key, this frame
+
+    // Gamepads: any connected pad holds the control / pressed or released it this frame.
+    bool padHeld(PadControl c) const { return padHeld_[static_cast<size_t>(c)]; }
+    bool padDown(PadControl c) const { return padDown_[static_cast<size_t>(c)]; }
+    bool padUp(PadControl c) const { return padUp_[static_cast<size_t>(c)]; }
+    size_t padCount() const { return pads_.size(); }
+
+    // The device of the latest key, touch or pad press (hints name its controls); the keyboard at start.
+    InputDevice lastDevice() const { return lastDevice_; }
+
+    // The game's actions over keys and pad controls, updated at the end of each input phase.
+    ActionMap& actions() { return actions_; }
+    const ActionMap& actions() const { return actions_; }
 
     size_t touchCount() const { return touches_.size(); }
     const Touch& touch(size_t i) const { return touches_[i]; }
@@ -75,11 +95,28 @@ public:
     void clear();
 
 private:
+    static constexpr size_t kPadControls = static_cast<size_t>(PadControl::Count);
+    struct Pad {
+        int device = 0;
+        bool used = false;  // gave input since it was connected
+        std::array<bool, kPadControls> held{};
+        std::array<float, static_cast<size_t>(PadAxis::Count)> axes{};
+    };
+    Pad* findPad(int device);
+    Pad& padFor(int device);  // a pad that sends before it was announced is added
+    void setPadControl(Pad& pad, PadControl c, bool held);
+    void moveAxis(Pad& pad, PadAxis axis, float value);
+    void removePad(int device);
+
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> applying_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::vector<Touch> touches_;
     bool back_ = false;
+    std::vector<Pad> pads_;
+    std::array<bool, kPadControls> padHeld_{}, padDown_{}, padUp_{};
+    InputDevice lastDevice_ = InputDevice::Keyboard;
+    ActionMap actions_;
     int width_ = 1280, height_ = 720;
     float dpi_ = 0;
     TouchHandler onTouch_;

@@ -238,6 +238,7 @@ struct GlRenderer::Impl {
 
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     glm::ivec2 fboSize{0};
+    float narrowestAspect = 0;  // narrower drawables are letterboxed (0: never)
     int fboSamples = 0;
     bool windowHasAlpha = true;
 
@@ -308,6 +309,7 @@ struct GlRenderer::Impl {
     bool init(std::string* error);
     void destroy();
     void ensureTarget(glm::ivec2 size);
+    Viewport view() const { return gameViewport(window.drawableSize(), narrowestAspect); }
     bool sphereVisible(const glm::vec3& c, float r) const {
         for (const glm::vec4& p : frustum)
             if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
@@ -708,7 +710,8 @@ void GlRenderer::Impl::drawUi() {
     ensureQuadIndices(quadCount);
     streamUpload(GL_ARRAY_BUFFER, uiVbo, uiCapacity, uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
 
-    const glm::ivec2 px = window.drawableSize();
+    const Viewport vp = view();
+    const glm::ivec2 px = vp.size;
     const float aspect = px.y > 0 ? static_cast<float>(px.x) / px.y : 1.0f;
     const glm::vec2 ui{kUiRootHeight * aspect, kUiRootHeight};
     const float scale = px.y / kUiRootHeight;
@@ -727,10 +730,10 @@ void GlRenderer::Impl::drawUi() {
         const bool clip = run.clip.z > run.clip.x && run.clip.w > run.clip.y;
         if (clip) {
             glEnable(GL_SCISSOR_TEST);
-            const int sx = static_cast<int>(std::floor((run.clip.x + ui.x * 0.5f) * scale));
-            const int sy = static_cast<int>(std::floor((run.clip.y + ui.y * 0.5f) * scale));
-            const int ex = static_cast<int>(std::ceil((run.clip.z + ui.x * 0.5f) * scale));
-            const int ey = static_cast<int>(std::ceil((run.clip.w + ui.y * 0.5f) * scale));
+            const int sx = vp.origin.x + static_cast<int>(std::floor((run.clip.x + ui.x * 0.5f) * scale));
+            const int sy = vp.origin.y + static_cast<int>(std::floor((run.clip.y + ui.y * 0.5f) * scale));
+            const int ex = vp.origin.x + static_cast<int>(std::ceil((run.clip.z + ui.x * 0.5f) * scale));
+            const int ey = vp.origin.y + static_cast<int>(std::ceil((run.clip.w + ui.y * 0.5f) * scale));
             glScissor(sx, sy, std::max(ex - sx, 0), std::max(ey - sy, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
@@ -909,7 +912,7 @@ void GlRenderer::beginFrame(const FrameParams& params) {
     m.shadowQuads.clear();
     m.uiItems.clear();
 
-    const glm::ivec2 px = m.window.drawableSize();
+    const glm::ivec2 px = m.view().size;
     const float aspect = px.y > 0 ? static_cast<float>(px.x) / px.y : 1.0f;
     const CameraParams& cam = params.camera;
     FrameUniforms& u = m.uniforms;
@@ -1085,16 +1088,28 @@ void GlRenderer::drawUiQuad(const UiQuad& quad) {
 
 void GlRenderer::endFrame() {
     Impl& m = *impl_;
-    const glm::ivec2 px = m.window.drawableSize();
-    m.ensureTarget(px);
+    const glm::ivec2 full = m.window.drawableSize();
+    const Viewport vp = m.view();
+    const glm::ivec2 px = vp.size;
+    const bool letterboxed = px != full;
+    // The multisampled target is the whole drawable, with the picture at its place in it: a resolve
+    // must copy to the same rectangle it reads.
+    m.ensureTarget(full);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);  // 0 when drawing straight to the window
-    glViewport(0, 0, px.x, px.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (letterboxed) {  // the bars, then the picture's own clear
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vp.origin.x, vp.origin.y, px.x, px.y);
+    }
+    glViewport(vp.origin.x, vp.origin.y, px.x, px.y);
     const glm::vec3 sky = glm::clamp(m.frame.skyColor, 0.0f, 1.0f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW);  // world meshes wind counter-clockwise in the left-handed world; see Mesh.h
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
@@ -1110,7 +1125,7 @@ void GlRenderer::endFrame() {
     if (m.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, px.x, px.y, 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, full.x, full.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     m.drawUi();
@@ -1128,6 +1143,9 @@ void GlRenderer::endFrame() {
 void GlRenderer::requestCapture(const std::filesystem::path& file) { impl_->captureFile = file; }
 const FrameStats& GlRenderer::lastFrameStats() const { return impl_->lastStats; }
 glm::ivec2 GlRenderer::drawableSize() const { return impl_->window.drawableSize(); }
+glm::ivec2 GlRenderer::viewSize() const { return impl_->view().size; }
+Viewport GlRenderer::viewport() const { return impl_->view(); }
+void GlRenderer::setNarrowestAspect(float aspect) { impl_->narrowestAspect = aspect > 0 ? aspect : 0; }
 
 bool GlRenderer::readPixels(Image& out) { return impl_->readBack(out); }
 

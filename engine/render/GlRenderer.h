@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Viewport.h"
 
 namespace eng {
 
@@ -46,6 +47,12 @@ public:
     void requestCapture(const std::filesystem::path& file) override;
     const FrameStats& lastFrameStats() const override;
     glm::ivec2 drawableSize() const override;
+    glm::ivec2 viewSize() const override;
+
+    // Drawables narrower than this (width / height) show the game letterboxed (see Viewport.h); 0, the
+    // default, draws edge to edge whatever the shape.
+    void setNarrowestAspect(float aspect);
+    Viewport viewport() const;  // where the picture goes in the drawable now
 
     // Reads the finished frame (after endFrame, before the window presents it), top row first.
     bool readPixels(Image& out);

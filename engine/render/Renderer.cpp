@@ -1,17 +1,18 @@
 #include "engine/render/Renderer.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace eng {
 
 glm::vec2 Renderer::uiSize() const {
-    glm::ivec2 px = drawableSize();
+    glm::ivec2 px = viewSize();
     float aspect = px.y > 0 ? static_cast<float>(px.x) / static_cast<float>(px.y) : 16.0f / 9.0f;
     return {kUiRootHeight * aspect, kUiRootHeight};
 }
 
 float Renderer::uiScale() const {
-    glm::ivec2 px = drawableSize();
+    glm::ivec2 px = viewSize();
     return px.y > 0 ? static_cast<float>(px.y) / kUiRootHeight : 1.0f;
 }
 
@@ -23,9 +24,15 @@ glm::mat4 viewMatrix(const CameraParams& camera) {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * toCamera;
 }
 
+float verticalFieldOfView(float fieldOfView, float aspect) {
+    if (!(aspect > 0) || aspect >= kFieldOfViewAspect) return fieldOfView;
+    const float halfWidth = std::tan(glm::radians(fieldOfView) * 0.5f) * kFieldOfViewAspect;
+    return glm::degrees(2.0f * std::atan(halfWidth / aspect));
+}
+
 glm::mat4 projectionMatrix(const CameraParams& camera, float aspect) {
-    const glm::mat4 p =
-        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearPlane, camera.farPlane);
+    const glm::mat4 p = glm::perspective(glm::radians(verticalFieldOfView(camera.fieldOfView, aspect)), aspect,
+                                         camera.nearPlane, camera.farPlane);
     if (camera.viewShift == glm::vec2(0.0f)) return p;
     return glm::translate(glm::mat4(1.0f), glm::vec3(camera.viewShift, 0.0f)) * p;
 }

@@ -159,12 +159,21 @@ public:
     virtual void requestCapture(const std::filesystem::path& file) = 0;
     virtual const FrameStats& lastFrameStats() const = 0;
     virtual glm::ivec2 drawableSize() const = 0;  // pixels
+    // The picture the game draws: the drawable, less the bars of a letterboxed window. Pixels.
+    virtual glm::ivec2 viewSize() const { return drawableSize(); }
 
     // The UI root in UI units: {768 * aspect, 768}.
     glm::vec2 uiSize() const;
     // Pixels per UI unit: render text at (UI size * this) pixels for crisp labels.
     float uiScale() const;
 };
+
+// A camera's field of view is vertical on screens this wide (width / height) and wider. On narrower ones
+// it opens up so that the view keeps this width: a 4:3 screen sees the road a 16:9 phone sees, with
+// more above and below, rather than losing its sides.
+constexpr float kFieldOfViewAspect = 16.0f / 9.0f;
+// The vertical field of view, degrees, that a camera of `fieldOfView` shows on a screen of `aspect`.
+float verticalFieldOfView(float fieldOfView, float aspect);
 
 // Camera matrices in OpenGL's convention (right-handed eye space looking down -Z, clip z in -1..1).
 glm::mat4 viewMatrix(const CameraParams& camera);

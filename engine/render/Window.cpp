@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,22 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 }  // namespace
+
+// A window that does not fit the screen opens smaller, with the same shape (a 2400 x 1080 phone on a
+// 1920 x 1080 desktop).
+glm::ivec2 Window::windowedSize(const WindowConfig& config) {
+    const glm::ivec2 asked{std::max(config.width, 1), std::max(config.height, 1)};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return asked;
+    const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(asked.x),
+                                static_cast<float>(usable.h) / static_cast<float>(asked.y)});
+    if (fit >= 1.0f) return asked;
+    const glm::ivec2 scaled{std::max(1, static_cast<int>(static_cast<float>(asked.x) * fit)),
+                            std::max(1, static_cast<int>(static_cast<float>(asked.y) * fit))};
+    logInfo("a {}x{} window does not fit the {}x{} screen: it opens at {}x{}, the same shape", asked.x, asked.y,
+            usable.w, usable.h, scaled.x, scaled.y);
+    return scaled;
+}
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* error) {
     const char* display = std::getenv("DISPLAY");
@@ -57,9 +74,17 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
 
+    // Full screen opens at the screen's own size: without a window manager (Xvfb) nothing would grow the
+    // window, and only part of the screen would be drawn.
+    const glm::ivec2 windowed = windowedSize(config);
+    glm::ivec2 size = windowed;
+    SDL_Rect screen;
+    if (config.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0)
+        size = {screen.w, screen.h};
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  config.width, config.height, flags);
+    w->windowed_ = windowed;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                  size.y, flags);
     if (!w->window_) {
         fail(error, fmt::format("Could not open a {}x{} window: {}. Run with --headless to play without a "
                                 "window.",
@@ -104,10 +129,26 @@ glm::ivec2 Window::windowSize() const {
     return {w, h};
 }
 
+// The window is sized by hand on the way in and out as well: without a window manager (Xvfb) the switch
+// alone leaves it at its old size while SDL reports the new one, and part of the screen goes undrawn.
 void Window::setFullscreen(bool fullscreen) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect screen{};
+    const bool knowScreen = SDL_GetDisplayBounds(display, &screen) == 0 && screen.w > 0 && screen.h > 0;
+    if (fullscreen && !fullscreen_) {
+        SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
+        if (knowScreen) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         logWarning("cannot switch full screen {}: {}", fullscreen ? "on" : "off", SDL_GetError());
         return;
+    }
+    if (!fullscreen && fullscreen_ && windowed_.x > 0 && windowed_.y > 0) {
+        SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     fullscreen_ = fullscreen;
     resized_ = true;

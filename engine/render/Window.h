@@ -58,11 +58,13 @@ public:
 
 private:
     Window() = default;
+    static glm::ivec2 windowedSize(const WindowConfig& config);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
     bool vsyncActive_ = false;
     bool resized_ = false;
+    glm::ivec2 windowed_{0};  // the size to go back to when leaving full screen
     int targetFps_ = 0;
     std::chrono::steady_clock::time_point nextFrame_{};
 };

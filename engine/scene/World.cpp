@@ -114,6 +114,7 @@ void World::destroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
+    events_.ignoreAll(c);
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
     auto t = std::find(triggers_.begin(), triggers_.end(), dynamic_cast<BoxTrigger*>(&c));
@@ -202,6 +203,7 @@ void World::loadSceneNow(const std::string& name) {
     }
     compactLists();
     triggerSystem_.clear();
+    events_.clear();  // what the old scene published has no one left to hear it
     for (WorldSystem* s : systems_) s->sceneUnloaded(*this);
     sceneName_ = name;
     SceneLoader::buildScene(*this, name);
@@ -262,18 +264,19 @@ void World::frame(double frameSeconds) {
     input_.beginFrame();
     for (WorldSystem* s : systems_) s->afterInput(*this);
 
-    // 4. update, 5. sequences, 6. tweens, 7. late
+    // 4. update, 5. sequences, 6. events, 7. tweens, 8. late
     stepAll(&Component::update);
     sequences_.runFramePhase(time_);
+    events_.deliver();
     tweens_.update(time_);
     stepAll(&Component::lateUpdate);
     for (WorldSystem* s : systems_) s->afterUpdate(*this);
 
-    // 8. render
+    // 9. render
     for (WorldSystem* s : systems_) s->render(*this);
     for (WorldSystem* s : systems_) s->renderEnd(*this);
 
-    // 9. end of frame
+    // 10. end of frame
     sequences_.runEndOfFrame(time_);
     for (WorldSystem* s : systems_) s->endOfFrame(*this);
     flushDestroyed();

@@ -8,12 +8,16 @@
 //   3. input      queued key, touch, back, widget and pause events are applied (systems see them)
 //   4. update     update() of every active, enabled, started component, in creation order
 //   5. sequences  timed sequences whose wait is over (next frame, seconds, real seconds, condition)
-//   6. tweens
-//   7. late       lateUpdate()
-//   8. render     systems draw (the renderer, the UI)
-//   9. end        end-of-frame waiters (screen capture), then queued destruction, then a requested
-//                 scene change
-// Objects created during a step run from the next frame on; destruction is queued and done at 9.
+//   6. events     the event pass: events published with events().publish() since the last pass (in the
+//                 fixed steps, the input, the updates and the sequences of this frame; in the tweens, late
+//                 steps and end of the last frame) go to their listeners, in the order they were published
+//   7. tweens
+//   8. late       lateUpdate()
+//   9. render     systems draw (the renderer, the UI)
+//  10. end        end-of-frame waiters (screen capture), then queued destruction, then a requested
+//                 scene change (which drops the events still queued)
+// Objects created during a step run from the next frame on; destruction is queued and done at 10.
+// events().publishNow() delivers at once, wherever it is called.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +29,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/TriggerSystem.h"
+#include "engine/scene/EventChannel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SequenceRunner.h"
 #include "engine/scene/Time.h"
@@ -95,6 +100,7 @@ public:
     Input& input() { return input_; }
     SequenceRunner& sequences() { return sequences_; }
     TweenManager& tweens() { return tweens_; }
+    EventChannel& events() { return events_; }
     void addSystem(WorldSystem* system) { systems_.push_back(system); }
     void removeSystem(WorldSystem* system);
     // Called after every applicationPause (the program flushes the preference store there).
@@ -129,6 +135,7 @@ private:
     std::string pendingScene_;
     SequenceRunner sequences_;
     TweenManager tweens_;
+    EventChannel events_;
     TriggerSystem triggerSystem_;
     Input input_;
 };

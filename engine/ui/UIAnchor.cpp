@@ -29,6 +29,12 @@ glm::vec2 UIAnchor::sidePoint(UIAnchorSide side, glm::vec2 rootSize) {
     return {0.0f, 0.0f};
 }
 
+float UIAnchor::shrinkFactor(glm::vec2 rootSize) const {
+    if (!(shrinkBelowAspect > 0) || !(rootSize.y > 0)) return 1.0f;
+    const float aspect = rootSize.x / rootSize.y;
+    return aspect < shrinkBelowAspect ? aspect / shrinkBelowAspect : 1.0f;
+}
+
 void UIAnchor::place(const UIAffine& parent, glm::vec2 rootSize) {
     glm::vec2 local;
     if (!parent.inverse(sidePoint(side, rootSize) + offset, local)) return;
@@ -52,6 +58,7 @@ ENG_COMPONENT(UIAnchor) {
     t.field("offset", &UIAnchor::offset);
     t.field("stretch", &UIAnchor::stretch);
     t.field("everyFrame", &UIAnchor::everyFrame);
+    t.field("shrinkBelowAspect", &UIAnchor::shrinkBelowAspect);
 }
 
 }  // namespace eng

@@ -24,6 +24,14 @@ public:
     glm::vec2 offset{0.0f};               // UI units from that point of the screen, +x right, +y up
     UIStretch stretch = UIStretch::None;  // also size this object's widget to the screen
     bool everyFrame = false;              // re-apply on every pass (the parent moves, the anchor follows)
+    // On a screen narrower than this shape (width / height; 0: never), the object and its children are
+    // drawn and touched smaller, by the screen's shape over this one, about the anchor point: a group of
+    // controls laid out for 16:9 keeps its share of a 4:3 screen's width instead of reaching into the
+    // middle. Its transform is left alone.
+    float shrinkBelowAspect = 0;
+
+    // The scale the screen's shape gives: 1, or less on a narrower screen than shrinkBelowAspect.
+    float shrinkFactor(glm::vec2 rootSize) const;
 
     // The point of the screen `side` names, in UI units from the centre, for a root of `rootSize`.
     static glm::vec2 sidePoint(UIAnchorSide side, glm::vec2 rootSize);

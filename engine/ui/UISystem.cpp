@@ -240,6 +240,12 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
             anchor->stretchWidget(n.hit, rootSize_);
             anchor->placed(rootSize_);
         }
+        if (anchor) {
+            if (const float f = anchor->shrinkFactor(rootSize_); f < 1.0f) {
+                n.hit = n.hit.scaled(f);
+                n.draw = n.draw.scaled(f);
+            }
+        }
     }
     if (button) n.draw = n.draw.scaled(button->visualScale());
     if (slider) slider->syncVisuals();

@@ -73,22 +73,24 @@ TEST(CarMoverDriving, HoldingTheBrakeHoldsSpeedAndPitch) {
     EXPECT_EQ(pitch, 1);
     EXPECT_FLOAT_EQ(car.timeGasPressed, gasTime);
 
-    // In the tilt-and-manual scheme the next fixed step lets go of the brake once Q is released.
+    // Letting go of Q lets go of the brake.
     race.key(eng::Key::Q, false);
     race.frames(2);
     EXPECT_FALSE(car.brakePressed);
     EXPECT_GT(car.curSpeed, held);
 }
 
-TEST(CarMoverDriving, ReleasingQLeavesTheBrakeOnWithTouchButtons) {
+// With the touch buttons nothing clears the brake each fixed step: letting go of the key must.
+TEST(CarMoverDriving, ReleasingTheBrakeKeyReleasesTheBrakeWithTouchButtons) {
     RaceWorld race;
     race.frames(1);
-    GameStateManager::controllerMode = ControllerMode::DIGITAL;  // the brake control would release it
+    GameStateManager::controllerMode = ControllerMode::DIGITAL;
     race.tap(eng::Key::Q);
+    EXPECT_TRUE(race.car().brakePressed) << "held for its frame";
     const float held = race.car().curSpeed;
     race.frames(30);
-    EXPECT_TRUE(race.car().brakePressed);
-    EXPECT_FLOAT_EQ(race.car().curSpeed, held);
+    EXPECT_FALSE(race.car().brakePressed);
+    EXPECT_GT(race.car().curSpeed, held);
 }
 
 TEST(CarMoverDriving, TheLatchIsSetByReachingTheTopSpeedExactly) {
@@ -139,12 +141,12 @@ TEST(CarMoverDriving, RollsForwardEvenBeforeTheRace) {
     EXPECT_FLOAT_EQ(race.car().curSpeed, 50);
 }
 
-// A model with only what the car needs: no exhaust markers and no "stop_middle"; the scene has no
-// "HUDManager" and no "SoundManager" either.
+// A model with only what the car needs (its keys come with DesktopControls): no exhaust markers and no
+// "stop_middle"; the scene has no "HUDManager" and no "SoundManager" either.
 TEST(CarMoverDriving, AModelWithoutOptionalPartsStillRaces) {
     RaceWorld race(raceScene());
     race.assets.write("cars/car5", R"({"object": {"name": "bare", "children": [
-        {"name": "body", "tag": "body", "components": [{"type": "CarMover"}], "children": [
+        {"name": "body", "tag": "body", "components": [{"type": "DesktopControls"}, {"type": "CarMover"}], "children": [
             {"name": "stop_left"}, {"name": "stop_right"},
             {"name": "front_left_dummy"}, {"name": "front_right_dummy"}, {"name": "rear_left_dummy"},
             {"name": "rear_right_dummy"}, {"name": "shadow_dummy"}]},

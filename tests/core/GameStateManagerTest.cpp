@@ -125,3 +125,31 @@ TEST(GameStateManager, ASecondRaceKeepsTheChoicesAndResetsTheRaceStates) {
     EXPECT_EQ(GameStateManager::gameState, GameState::RUNNING) << "the reduced controller runs it at once";
     GameStateManager::selectedLevel = Level::SUBURB;
 }
+
+// Every move of the race's phase and of the car's states goes through one operation, which tells its
+// listeners at once, saying where the state came from; the race scene's start is the first of them.
+TEST(GameStateManager, StateChangesAreHeardAtOnceWithWhereTheyCameFrom) {
+    RaceWorld race({.controller = false});
+    GameStateManager& gsm = *race.world.findComponent<GameStateManager>();
+    std::vector<std::string> heard;
+    auto note = [&](const char* what, auto from, auto to) {
+        heard.push_back(std::string(what) + " " + std::string(eng::enumName(from)) + ">" +
+                        std::string(eng::enumName(to)));
+    };
+    eng::EventChannel& events = race.world.events();
+    events.listen<GameStateChanged>(gsm, [&](const GameStateChanged& c) {
+        EXPECT_EQ(GameStateManager::gameState, c.to) << "the field is written before the listeners hear";
+        note("game", c.from, c.to);
+    });
+    events.listen<CarStateChanged>(gsm, [&](const CarStateChanged& c) { note("car", c.from, c.to); });
+    events.listen<CarHitStateChanged>(gsm, [&](const CarHitStateChanged& c) { note("hit", c.from, c.to); });
+
+    race.frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"car BLINKING>GOING", "hit NONE>NONE", "game MAIN_MENU>STARTING"}));
+    heard.clear();
+    GameStateManager::changeState(race.world, GameState::RUNNING);
+    GameStateManager::changeState(race.world, CarState::CRASHED);
+    GameStateManager::changeState(race.world, GameState::FINISHED);
+    EXPECT_EQ(heard, (std::vector<std::string>{"game STARTING>RUNNING", "car GOING>CRASHED", "game RUNNING>FINISHED"}));
+    EXPECT_EQ(race.world.events().queued(), 0u) << "nothing waits for the event pass";
+}

@@ -167,6 +167,8 @@ def car0():
     far_beam = mat("far_beam", "#bfc8ff", texture="textures/env/headlight_beam.png", blend="Additive", unlit=True)
     body = obj("body", (body_x, 0, 0), tag="body", comps=[
         car_body_renderer(),
+        # Keys and gamepads, before the car so that they reach it in the same frame.
+        {"type": "DesktopControls"},
         {"type": "CarMover", "powerConstant": 1, "hasBlowOff": True, "extraCameraDistance": 0,
          "defaultOneEgiklik": 0, "engineSound": "sounds/engine", "hornSound": "sounds/horn", "engineVolume": 0.5,
          "hornPitch": 1, "carWidth": 6.2, "frontLength": 17.2, "speedFactor": 3.23,
@@ -475,6 +477,8 @@ def scene(name, desert, race_screen=True, traffic=True):
     if race_screen:
         objects.append({"name": "HUD", "prefab": "ui/race_hud",
                         "comment": "The race screen (HUDManager with its panels, controls and dialogs)."})
+        objects.append({"name": "DeveloperAids", "prefab": "ui/developer_aids",
+                        "comment": "F3 shows the frame rate, F9 saves a numbered screenshot."})
     else:
         objects.append(obj("HUDManagerNoUI", comps=[{"type": "HUDManagerNoUI"}]))
 

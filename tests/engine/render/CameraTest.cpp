@@ -59,6 +59,19 @@ TEST(CameraMatrices, FieldOfViewIsVerticalInDegrees) {
     EXPECT_NEAR(toNdc(cam, {0, 10 * std::tan(glm::radians(30.0f)), 10}).y, 1.0f, 1e-4f);
 }
 
+// Narrower than 16:9 the view keeps the 16:9 width: what sits on the side edge of a phone's view sits on
+// the side edge of a 4:3 one, and the height opens up instead.
+TEST(CameraMatrices, ANarrowScreenKeepsTheWidthOfA16By9View) {
+    const CameraParams cam{.fieldOfView = 60.0f};
+    const float halfWidth = 10 * std::tan(glm::radians(30.0f)) * 16.0f / 9.0f;  // at 10 units ahead
+    for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f, 1.0f})
+        EXPECT_NEAR(toNdc(cam, {halfWidth, 0, 10}, aspect).x, 1.0f, 1e-4f) << aspect;
+    EXPECT_NEAR(toNdc(cam, {2 * halfWidth, 0, 10}, 32.0f / 9.0f).x, 1.0f, 1e-4f) << "wider: more at the sides";
+    EXPECT_FLOAT_EQ(verticalFieldOfView(60, 16.0f / 9.0f), 60);
+    EXPECT_FLOAT_EQ(verticalFieldOfView(60, 21.0f / 9.0f), 60);
+    EXPECT_NEAR(verticalFieldOfView(60, 4.0f / 3.0f), 75.18f, 0.01f);
+}
+
 TEST(UiSpace, RootIs768HighCentredWithYUp) {
     NullRenderer r({1280, 720});
     EXPECT_FLOAT_EQ(r.uiSize().y, 768.0f);

@@ -190,4 +190,31 @@ TEST_F(UiFixture, AMirrorLaysItsChildrenOutFromTheRightInARightToLeftLanguage) {
     frame();
     expectNear(icon.uiCenter(), {90, 0}, "a disabled mirror mirrors nothing");
     ui.setLocalization(Localization::shared());  // before `texts` goes
+
+// Bottom-corner controls laid out for 16:9 keep their share of a narrower screen: smaller about their
+// corner, touches included, and back to full size on a wide screen.
+TEST_F(UiFixture, AShrinkingAnchorDrawsItsGroupSmallerOnNarrowScreens) {
+    GameObject& panel = world.createObject("Buttons", &root->transform());
+    auto* anchor = panel.addComponent<UIAnchor>();
+    anchor->side = UIAnchorSide::BottomLeft;
+    anchor->shrinkBelowAspect = 16.0f / 9.0f;
+    UIWidget& button = widget("Lane", {200, 100}, {100, 100}, 0, &panel);
+    button.gameObject().addComponent<UIButton>();
+    struct Case {
+        glm::ivec2 screen;
+        float scale;
+    } cases[] = {{{1280, 720}, 1.0f}, {{960, 720}, 0.75f}, {{2560, 1080}, 1.0f}, {{1280, 576}, 1.0f}};
+    for (const Case& c : cases) {
+        world.input().setScreen(c.screen.x, c.screen.y, 0);
+        frame();
+        const glm::vec2 corner = UIAnchor::sidePoint(UIAnchorSide::BottomLeft, ui.rootSize());
+        expectNear(button.uiPosition(), corner + glm::vec2(200, 100) * c.scale, "position");
+        const glm::vec4 b = button.uiBounds();
+        EXPECT_NEAR(b.z - b.x, 100 * c.scale, 1e-3f) << c.screen.x << "x" << c.screen.y;
+        const glm::vec2 centre = corner + glm::vec2(200, 100) * c.scale;
+        EXPECT_EQ(ui.touchTargetAt(centre + glm::vec2(30 * c.scale, 0)), &button.gameObject());
+        EXPECT_EQ(ui.touchTargetAt(centre + glm::vec2(45, 0)) != nullptr, c.scale == 1.0f)
+            << "the touch area shrinks with it";
+    }
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f) << "the transform is left alone";
 }
