@@ -233,7 +233,6 @@ TEST_F(ScreenTextsFitTest, EveryLabelOfEveryScreenFitsInEveryLanguage) {
         world_.setTimeScale(1);
         world_.loadSceneNow(scene);
         checkLabels(scene);
-        if (HasFailure()) break;  // one screen's faults at a time
     }
     for (const char* seen : {"Countdown", "Arrows_Hint", "Button_Restart_Label", "Label_Vungle_Success"})
         EXPECT_EQ(checked_.count(seen), 1u) << seen << " was not among the labels checked";

@@ -190,6 +190,7 @@ TEST_F(UiFixture, AMirrorLaysItsChildrenOutFromTheRightInARightToLeftLanguage) {
     frame();
     expectNear(icon.uiCenter(), {90, 0}, "a disabled mirror mirrors nothing");
     ui.setLocalization(Localization::shared());  // before `texts` goes
+}
 
 // Bottom-corner controls laid out for 16:9 keep their share of a narrower screen: smaller about their
 // corner, touches included, and back to full size on a wide screen.
