@@ -484,7 +484,7 @@ def scene(name, desert, race_screen=True, traffic=True):
 
     sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_day.png",
               unlit=True, fog=False)
-    objects.append(obj("Main Camera", (0, 42, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
+    objects.append(obj("Main Camera", (0, 32, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
         {"type": "Camera", "fieldOfView": 15, "nearPlane": 2, "farPlane": 1400},
         {"type": "CameraShakerMover"},
         # The picture's feel: wider near top speed, shaken on hits and crashes.
