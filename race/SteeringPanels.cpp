@@ -31,6 +31,7 @@ void SteeringPanels::SwitchSteeringPanelTo(ControllerMode controllerMode, Accele
     switch (controllerMode) {
         case ControllerMode::ANALOG:
             HUDManager::show(ui.panelAnalogSteer, true);
+            HUDManager::show(ui.arrows, false);  // "tap left or right" would contradict the tilt panel's hint
             break;
         case ControllerMode::DIGITAL:
             HUDManager::show(manual ? ui.panelDigitalSteer : ui.panelDigitalSteerAutoAcc, true);

@@ -58,14 +58,19 @@ const std::multimap<std::string, Written>& writtenByTheGame() {
         {"Label_Steering_Value", {"label_steering_wheel", nullptr}},
         {"Label_Acceleration_Value", {"label_acceleration_auto", nullptr}},
         {"Label_Acceleration_Value", {"label_acceleration_manual", nullptr}},
+        // On the desktop the hints name the keys (a key's name at its longest).
+        {"Arrows_Hint", {"label_hint_lanes_keys", "Down"}},
+        {"Zone_Tilt_Hint", {"label_hint_lanes_keys", "Down"}},
     };
     return texts;
 }
 
+// The text with every mark (%1 .. %4) filled in with `argument`.
 std::string withMark(std::string text, const char* argument) {
     if (!argument) return text;
-    for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + 1))
-        text.replace(at, 2, argument);
+    for (const char* mark : {"%1", "%2", "%3", "%4"})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+            text.replace(at, 2, argument);
     return text;
 }
 
