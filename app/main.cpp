@@ -9,6 +9,7 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
+#include "services/DesktopServices.h"
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -22,11 +23,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    product->applyEnvironment();
     ProductConfig::setCurrent(*product);
 
     eng::GameSetup setup;
     setup.defaultScene = "start";  // boot, then the studio logo, then the menu
     setup.dataFolderName = product->dataFolder;
+    setup.services.remoteConfigUrl = product->remoteConfigUrl;
+    setup.services.collectorUrl = product->collectorUrl;
+    setup.services.userAgent = product->name;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
     // The player's own keys and gamepad controls, if they wrote any (README: "Controls").
     setup.beforeFirstScene = [](eng::World& world, const eng::RunOptions&) {
@@ -34,5 +39,7 @@ int main(int argc, char** argv) {
         DesktopControls::defineActions(actions);
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
     };
+    // The desktop's rewarded videos and game services, with their command-line options.
+    DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);
 }

@@ -132,6 +132,14 @@ void CarMover::start() {
 
     hasRocketModel_ = eng::Assets::find("RocketPrefab", {".json"}).has_value();
     rocket_dummy = w.find("rocket_dummy");
+    if (hasRocketModel_ && rocket_dummy) {
+        rockets_.reserve(kRocketsMadeAhead * 2);
+        for (int i = 0; i < kRocketsMadeAhead; ++i) {
+            eng::GameObject& rocket = eng::SceneLoader::buildPrefab(w, "RocketPrefab", nullptr);
+            rocket.setActive(false);  // wakes on its first launch
+            rockets_.emplace_back(&rocket);
+        }
+    }
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     // The race screen is optional: a practice scene has none, and every call to it is skipped.
@@ -319,8 +327,19 @@ void CarMover::playMuzzle() {
 void CarMover::fire() {
     eng::GameObject* launch = rocket_dummy.get();
     if (!hasRocketModel_ || !launch) return;
-    eng::GameObject& rocket = eng::SceneLoader::buildPrefab(world(), "RocketPrefab", nullptr);
-    rocket.transform().setPosition(launch->transform().position());
+    eng::GameObject* rocket = nullptr;
+    for (const auto& h : rockets_)
+        if (eng::GameObject* r = h.get(); r && !r->activeSelf()) {
+            rocket = r;
+            break;
+        }
+    if (!rocket) {  // more in flight than ever before: one more for the pool
+        rocket = &eng::SceneLoader::buildPrefab(world(), "RocketPrefab", nullptr);
+        std::erase_if(rockets_, [](const eng::Handle<eng::GameObject>& h) { return !h; });
+        rockets_.emplace_back(rocket);
+    }
+    rocket->transform().setPosition(launch->transform().position());
+    rocket->setActive(true);
 }
 
 // Lanes -------------------------------------------------------------------------------------------------

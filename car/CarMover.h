@@ -125,4 +125,8 @@ private:
     void readTouchZones();
 
     bool hasRocketModel_ = false;                     // "RocketPrefab" exists
+    // Rockets are made once and reused: one that flew out of view or hit something is switched off and
+    // waits here for the next launch, so firing in a race makes nothing new.
+    static constexpr int kRocketsMadeAhead = 3;
+    std::vector<eng::Handle<eng::GameObject>> rockets_;
 };

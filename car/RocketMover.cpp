@@ -7,6 +7,7 @@
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "tools/SpriteManager.h"
 
 ENG_COMPONENT(RocketMover) {
     t.field("explosion", &RocketMover::explosion);
@@ -23,16 +24,34 @@ void RocketMover::awake() {
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
     world().forEachComponent(eng::TypeRegistry::instance().infoFor<eng::Camera>(),
                              [this](eng::Component& c) { cameras_.emplace_back(static_cast<eng::Camera*>(&c)); });
+    // The explosion is made with the rocket and waits switched off for its hit.
+    if (explosion && !explosion_) {
+        eng::GameObject& made = world().instantiate(explosion.path, transform().position());
+        made.setActive(false);
+        explosion_ = &made;
+        explosionFlipBook_ = made.getComponentInChildren<SpriteManager>(true);
+    }
 }
 
+void RocketMover::onEnable() {
+    rocketSpeed = 200;
+    hit_ = false;
+    launchFrame_ = time().frameCount;
+}
+
+// Switched off rather than destroyed: the launcher takes it again.
+void RocketMover::putAway() { gameObject().setActive(false); }
+
 void RocketMover::update() {
+    // A reused rocket starts flying on the frame after its launch, as a newly made one does.
+    if (time().frameCount == launchFrame_) return;
     const float dt = time().deltaTime;
     rocketSpeed += dt * 70;
     const float carSpeed = carMover ? carMover->getSpeed() : 0;
     glm::vec3 p = transform().position();
     p.z += (2 * carSpeed + rocketSpeed) * dt;
     transform().setPosition(p);
-    if (!isSeen()) world().destroy(gameObject());
+    if (!isSeen()) putAway();
 }
 
 // The rocket's bounding sphere against each camera's view: the frame's aspect, the vertical field of view,
@@ -65,6 +84,14 @@ void RocketMover::onTriggerEnter(eng::BoxTrigger& other) {
     hit_ = true;
     const glm::vec3 at = other.transform().position();
     if (eng::Transform* parent = other.transform().parent()) parent->gameObject().setActive(false);
-    world().destroy(gameObject());
-    if (explosion) world().instantiate(explosion.path, at);
+    putAway();
+    if (eng::GameObject* boom = explosion_.get()) {
+        // Off and on again: its bursts and its flip-book start over at the new place.
+        boom->setActive(false);
+        boom->transform().setPosition(at);
+        boom->setActive(true);
+        if (SpriteManager* flipBook = explosionFlipBook_.get()) flipBook->Play();
+    } else if (explosion) {
+        world().instantiate(explosion.path, at);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,23 @@ bool plainName(const std::string& s) {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
     return true;
+}
+
+bool plainIdentifier(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (unsigned char c : s)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
+// The support address goes into a mailto: address as it stands: one @ between two non-empty parts,
+// and none of the characters that would start a query, a fragment or an escape.
+bool mailAddress(const std::string& s) {
+    const size_t at = s.find('@');
+    if (!plainIdentifier(s) || at == 0 || at == std::string::npos || at + 1 == s.size() ||
+        s.find('@', at + 1) != std::string::npos)
+        return false;
+    return s.find_first_of("?&#%/\\\"<>") == std::string::npos;
 }
 
 }  // namespace
@@ -66,14 +84,66 @@ std::optional<ProductConfig> ProductConfig::load(const std::filesystem::path& fi
         c.*m.field = it->get<std::string>();
         if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
-    if (auto it = p.find("otherGameUrl"); it != p.end()) {
-        if (!it->is_string() || it->get<std::string>().size() > 512)
-            return fail("product.otherGameUrl: expected text of at most 512 characters");
-        c.otherGameUrl = it->get<std::string>();
+    // The services' identifiers go into requests and store addresses: printable, no blanks, bounded.
+    auto identifier = [&](const char* key, std::string& out) -> bool {
+        auto it = p.find(key);
+        if (it == p.end()) return true;
+        if (!it->is_string() || !plainIdentifier(it->get<std::string>())) {
+            error = fmt::format("{}: product.{}: expected an identifier (printable, no blanks, at most 128 "
+                                "characters)",
+                                file.string(), key);
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
+    for (auto [key, field] : {std::pair{"adMobAppId", &ProductConfig::adMobAppId},
+                              std::pair{"rewardedVideoAdUnitId", &ProductConfig::rewardedVideoAdUnitId},
+                              std::pair{"leaderboardId", &ProductConfig::leaderboardId},
+                              std::pair{"gameServicesPackageId", &ProductConfig::gameServicesPackageId},
+                              std::pair{"playServicesPackageId", &ProductConfig::playServicesPackageId}})
+        if (!identifier(key, c.*field)) return std::nullopt;
+    if (auto it = p.find("achievementIds"); it != p.end()) {
+        if (!it->is_array() || it->size() != c.achievementIds.size())
+            return fail("product.achievementIds: expected a list of 5 identifiers");
+        for (size_t i = 0; i < c.achievementIds.size(); ++i) {
+            const nlohmann::json& id = (*it)[i];
+            if (!id.is_string() || !plainIdentifier(id.get<std::string>()))
+                return fail(fmt::format("product.achievementIds[{}]: expected an identifier", i));
+            c.achievementIds[i] = id.get<std::string>();
+        }
+    }
+    if (auto it = p.find("videoFill"); it != p.end()) {
+        if (!it->is_string() || (*it != "always" && *it != "never" && *it != "flaky"))
+            return fail("product.videoFill: expected \"always\", \"never\" or \"flaky\"");
+        c.videoFill = it->get<std::string>();
+    }
+    if (auto it = p.find("gameServicesOffline"); it != p.end()) {
+        if (!it->is_boolean()) return fail("product.gameServicesOffline: expected true or false");
+        c.gameServicesOffline = it->get<bool>();
+    }
+    // Optional members: absent reads as empty.
+    for (const Member& m : {Member{"remoteConfigUrl", &ProductConfig::remoteConfigUrl},
+                            Member{"collectorUrl", &ProductConfig::collectorUrl}}) {
+        auto it = p.find(m.key);
+        if (it == p.end()) continue;
+        if (!it->is_string()) return fail(fmt::format("product.{}: expected text", m.key));
+        c.*m.field = it->get<std::string>();
+        if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
+    }
+    if (auto it = p.find("makerGames"); it != p.end()) {
+        if (!it->is_array() || it->size() > 16) return fail("product.makerGames: expected a list of at most 16 texts");
+        for (const auto& link : *it) {
+            if (!link.is_string() || link.get<std::string>().size() > 512)
+                return fail("product.makerGames: expected a list of at most 16 texts");
+            c.makerGames.push_back(link.get<std::string>());
+        }
     }
     if (!plainName(c.name)) return fail("product.name: expected a short printable name");
     if (!plainName(c.dataFolder)) return fail("product.dataFolder: expected a plain folder name");
     if (!plainName(c.packageId)) return fail("product.packageId: expected a plain identifier");
+    if (!mailAddress(c.supportEmail))
+        return fail("product.supportEmail: expected a mail address (name@domain, no blanks or ?&#%)");
     return c;
 }
 
@@ -99,3 +169,8 @@ void ProductConfig::setCurrent(ProductConfig config) {
 }
 
 void ProductConfig::reset() { installed() = Installed{}; }
+
+void ProductConfig::applyEnvironment() {
+    if (const char* url = std::getenv("VORLANA_REMOTE_CONFIG_URL")) remoteConfigUrl = url;
+    if (const char* url = std::getenv("VORLANA_COLLECTOR_URL")) collectorUrl = url;
+}

@@ -10,6 +10,7 @@
 #include "save/SecureSaveGameManager.h"
 #include "services/CrossPromoManager.h"
 #include "services/GPGSManager.h"
+#include "services/MyAdmobManager.h"
 #include "services/MyVideoAdManager.h"
 
 ENG_COMPONENT(InitAndGoToMenu) {
@@ -19,7 +20,10 @@ ENG_COMPONENT(InitAndGoToMenu) {
 
 void InitAndGoToMenu::awake() { gameObject().setPersistent(true); }
 
-void InitAndGoToMenu::start() { initialize(); }
+void InitAndGoToMenu::start() {
+    MyAdmobManager::init(*this);  // this object lives through the scenes: the video adapter's retries run on it
+    initialize();
+}
 
 void InitAndGoToMenu::initialize() {
     eng::Device::setTargetFrameRate(60);

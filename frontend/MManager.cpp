@@ -88,12 +88,12 @@ ENG_COMPONENT(MManager) {
 namespace {
 
 // The store page the cross buttons open when there is nothing to promote.
-const std::string& fallbackStorePage() {
-    const ProductConfig& product = ProductConfig::current();
-    return product.otherGameUrl.empty() ? product.moreGamesUrl : product.otherGameUrl;
-}
-
 CrossPromoManager* crossPromo(eng::World& world) { return CrossPromoManager::Instance(world); }
+
+// The cross buttons' fallback: the first of the maker's store pages, else the maker's page in the store.
+void openFallbackStorePage(eng::World& world) {
+    if (!crossPromo(world)->OpenGameStorePage(0)) eng::Device::openUrl(ProductConfig::current().moreGamesUrl);
+}
 
 }  // namespace
 
@@ -225,19 +225,24 @@ void MManager::ShowMainCross() {
     mainCrossAsked = true;
     std::shared_ptr<CrossObject> cross = crossPromo(world())->GetMainCrossObject();
     if (!cross) return;
-    if (eng::UISprite* picture = crossAd.get()) picture->texture = cross->GetTextureAndIncreaseDisplayCount();
+    if (eng::UISprite* picture = crossAd.get()) picture->setTexture(cross->GetTextureAndIncreaseDisplayCount());
     fadeIn(crossMainDialog, 4);
 }
 
 void MManager::exitPressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
-    if (!crosses.empty())
-        if (eng::UISprite* picture = exitAd1.get()) picture->texture = crosses.front()->GetTexture();
+    if (eng::UISprite* picture = exitAd1.get()) {
+        const eng::TextureHandle promoted = crosses.empty() ? eng::TextureHandle{} : crosses.front()->GetTexture();
+        picture->setTexture(promoted);  // none: the fallback picture of the scene
+        // The fallback's own mark and label are drawn over the fallback picture only.
+        for (const char* part : {"Exit_Ad_1_Mark", "Exit_Ad_1_Label"})
+            if (eng::Transform* t = picture->transform().find(part)) t->gameObject().setActive(!promoted);
+    }
     if (eng::UISprite* second = exitAd2.get()) {
         // Two pictures share the dialog's width side by side; one sits in the middle.
         const bool two = crosses.size() == 2;
         second->gameObject().setActive(two);
-        if (two) second->texture = crosses[1]->GetTexture();
+        if (two) second->setTexture(crosses[1]->GetTexture());
         if (eng::UISprite* first = exitAd1.get()) {
             glm::vec3 p = first->transform().localPosition();
             p.x = two ? -second->transform().localPosition().x : 0;
@@ -253,23 +258,27 @@ void MManager::exitYesPressed() { eng::Device::quit(); }
 
 void MManager::exitCross1Pressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
-    eng::Device::openUrl(crosses.empty() ? fallbackStorePage() : crosses.front()->link);
+    // Links from the promotion list open only when they are web or store addresses.
+    if (crosses.empty())
+        openFallbackStorePage(world());
+    else
+        CrossPromoManager::OpenLink(crosses.front()->link);
 }
 
 void MManager::exitCross2Pressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
-    if (crosses.size() == 2) eng::Device::openUrl(crosses[1]->link);
+    if (crosses.size() == 2) CrossPromoManager::OpenLink(crosses[1]->link);
 }
 
 void MManager::iconCrossPressed() {
     if (std::shared_ptr<CrossObject> icon = crossPromo(world())->GetIconCrossObject())
-        eng::Device::openUrl(icon->link);
+        CrossPromoManager::OpenLink(icon->link);
 }
 
 void MManager::CrossMainPressed() {
     CrossPromoManager* cross = crossPromo(world());
     if (!cross->GetMainCrossLink().empty()) cross->MainCrossClicked();
-    else eng::Device::openUrl(fallbackStorePage());
+    else openFallbackStorePage(world());
 }
 
 void MManager::CrossMainClosePressed() { fadeOut(crossMainDialog, 0); }

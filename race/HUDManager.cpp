@@ -259,6 +259,7 @@ void HUDManager::afterDailyContinueAnim() {
 }
 
 void HUDManager::watchVideoContinuePressed() {
+    if (!MyVideoAdManager::IsVideoAvailable()) return;  // the offer stays usable, the music on
     shouldRewardContinue = true;
     if (eng::UIButton* b = ui.dailyContinueButton.get()) b->isEnabled = false;
     MyVideoAdManager::DisplayVideo();

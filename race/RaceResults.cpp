@@ -69,7 +69,9 @@ void RaceResults::ggsAchievementsPressed() {
     GPGSManager::Instance().ShowAchievementsUI();
 }
 
+// A press with no video loaded does nothing: the button stays usable and the music plays on.
 void RaceResults::watchVideoPressed() {
+    if (!MyVideoAdManager::IsVideoAvailable()) return;
     if (eng::UIButton* b = hud_.ui.button_watch_video.get()) b->isEnabled = false;
     if (eng::UILabel* l = hud_.ui.label_vungle_button.get()) {
         l->key.clear();
@@ -80,6 +82,7 @@ void RaceResults::watchVideoPressed() {
 }
 
 void RaceResults::watchVideo500Pressed() {
+    if (!MyVideoAdManager::IsVideoAvailable()) return;
     if (eng::UIButton* b = hud_.ui.button_watch_500_video.get()) b->isEnabled = false;
     MyVideoAdManager::DisplayVideo();
     if (SoundManager* sm = hud_.sound()) sm->fadeOutMusic(0.5f);

@@ -69,6 +69,26 @@ std::optional<DateTime> DateTime::fromCivil(int year, int month, int day, int ho
     return DateTime{UNIX_EPOCH_TICKS + seconds * TICKS_PER_SECOND, kind};
 }
 
+DateTime::Civil DateTime::civil() const {
+    const int64_t secondsOfDay = (ticks % TICKS_PER_DAY) / TICKS_PER_SECOND;
+    // Days since 1970-01-01, then the civil-from-days method over 400-year eras (H. Hinnant's).
+    const int64_t z = floorDiv(ticks - UNIX_EPOCH_TICKS, TICKS_PER_DAY) + 719'468;
+    const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const int64_t doe = z - era * 146'097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {year,
+            month,
+            day,
+            static_cast<int>(secondsOfDay / 3600),
+            static_cast<int>(secondsOfDay / 60 % 60),
+            static_cast<int>(secondsOfDay % 60)};
+}
+
 DateTime DateTime::nowLocal() {
     using namespace std::chrono;
     int64_t utcTicks = UNIX_EPOCH_TICKS + duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(

@@ -28,6 +28,12 @@ struct DateTime {
     // The current local date and time, from the system clock.
     static DateTime nowLocal();
 
+    // The calendar fields of the date's own clock (no time-zone conversion).
+    struct Civil {
+        int year, month, day, hour, minute, second;
+    };
+    Civil civil() const;
+
     // Ticks first, then kind (dates of one kind compare as their ticks do).
     auto operator<=>(const DateTime&) const = default;
 };

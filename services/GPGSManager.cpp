@@ -1,11 +1,17 @@
 #include "services/GPGSManager.h"
 
+#include "core/ProductConfig.h"
 #include "engine/core/Log.h"
+#include "services/GameThreadQueue.h"
 
 GPGSManager& GPGSManager::Instance() {
     static GPGSManager sInstance;
     return sInstance;
 }
+
+GPGSManager::GPGSManager()
+    : defaultLeaderBoardID(ProductConfig::current().leaderboardId),
+      achievementIds(ProductConfig::current().achievementIds) {}
 
 void GPGSManager::Authenticate() {
     if (Authenticated() || mAuthenticating) {
@@ -20,10 +26,17 @@ void GPGSManager::Authenticate() {
     client_->setDebugLog(true);
     client_->setDefaultLeaderboard(defaultLeaderBoardID);
     mAuthenticating = true;
-    client_->signIn([this](bool success) {
-        mAuthenticating = false;
-        (success ? authenticateSuccess : authenticateFailed).raise();
+    const uint32_t signIn = ++signIns_;
+    client_->signIn([this, signIn](bool success) {
+        GameThreadQueue::shared().runOnGameThread([this, signIn, success] {
+            if (signIn == signIns_) signInAnswered(success);
+        });
     });
+}
+
+void GPGSManager::signInAnswered(bool success) {
+    mAuthenticating = false;
+    (success ? authenticateSuccess : authenticateFailed).raise();
 }
 
 bool GPGSManager::Authenticated() const {
@@ -31,7 +44,8 @@ bool GPGSManager::Authenticated() const {
 }
 
 void GPGSManager::SignOut() {
-    if (client_) client_->signOut();
+    if (!client_) return;
+    client_->signOut();
 }
 
 void GPGSManager::ShowLeaderboardUI() {
@@ -52,6 +66,6 @@ void GPGSManager::UnlockAchievement(std::string_view achId) {
 
 // Repeated at every game over; unlocking one that is already unlocked is the platform's business.
 void GPGSManager::ScoreAchievements(int score) {
-    for (const Achievement& a : ACHIEVEMENTS)
-        if (score >= a.minScore) UnlockAchievement(a.id);
+    for (size_t i = 0; i < ACHIEVEMENT_SCORES.size(); ++i)
+        if (score >= ACHIEVEMENT_SCORES[i]) UnlockAchievement(achievementIds[i]);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The game-services account: sign-in, the leaderboard of race scores and five score achievements. One
 // instance, reached through Instance(). Every call but Authenticate and SignOut does nothing unless the
-// player is signed in.
+// player is signed in. The identifiers come from the product configuration.
 //
-// The phone's game-services client plugs in through setClient. The desktop has none, so the player is
-// never signed in and nothing is posted; the race's local best score and cash do not depend on it.
+// The platform's game-services client plugs in through setClient (the desktop's is
+// DesktopGameServices). Its sign-in may answer on any thread; the answer is handed to the game thread
+// before the sign-in events are raised.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,10 @@ public:
         virtual ~Client() = default;
         virtual bool isSignedIn() = 0;
         virtual void setDebugLog(bool on) = 0;
+        // The services become the application's social platform, with this leaderboard as the one its
+        // leaderboard screen shows first.
         virtual void setDefaultLeaderboard(std::string_view leaderboardId) = 0;
-        // Answers once, on the game thread: true when the local user is signed in.
+        // Answers once, on any thread: true when the local user is signed in.
         virtual void signIn(std::function<void(bool success)> done) = 0;
         virtual void signOut() = 0;
         virtual void reportScore(int64_t score, std::string_view leaderboardId) = 0;      // outcome ignored
@@ -34,29 +37,28 @@ public:
         virtual void showAchievementsUI() = 0;
     };
 
-    struct Achievement {
-        int minScore;         // unlocked by a race score of at least this
-        std::string_view id;  // the game-services identifier (product configuration)
-    };
-    // Ascending by score.
-    static constexpr std::array<Achievement, 5> ACHIEVEMENTS = {{
-        {250, "achievement_first_250"},
-        {500, "achievement_second_500"},
-        {1000, "achievement_third_1000"},
-        {2000, "achievement_fourth_2000"},
-        {5000, "achievement_fifth_5000"},
-    }};
+    // The race score that unlocks each achievement, ascending; achievementIds holds their identifiers.
+    static constexpr std::array<int, 5> ACHIEVEMENT_SCORES = {250, 500, 1000, 2000, 5000};
 
     static GPGSManager& Instance();
 
     static inline ServiceEvent authenticateSuccess;
     static inline ServiceEvent authenticateFailed;
 
-    std::string defaultLeaderBoardID = "leaderboard_best_score";  // product configuration
-    bool savedGamesEnabled = false;                               // the cloud saves are not used
+    std::string defaultLeaderBoardID;           // product configuration
+    std::array<std::string, 5> achievementIds;  // product configuration, in ACHIEVEMENT_SCORES' order
+    bool savedGamesEnabled = false;             // the cloud saves are not used
 
-    // Installs the platform's client (null: none). Not owned.
-    void setClient(Client* client) { client_ = client; }
+    GPGSManager();
+
+    // Installs the platform's client (null: none). Not owned. A sign-in under way with the client
+    // before is forgotten: its answer is ignored.
+    void setClient(Client* client) {
+        client_ = client;
+        mAuthenticating = false;
+        ++signIns_;
+    }
+    Client* client() const { return client_; }
 
     void Authenticate();
     bool Authenticated() const;
@@ -70,6 +72,9 @@ public:
     void ScoreAchievements(int score);
 
 private:
+    void signInAnswered(bool success);
+
     Client* client_ = nullptr;
     bool mAuthenticating = false;
+    uint32_t signIns_ = 0;  // a new client makes the answer of an older sign-in stale
 };

@@ -1,29 +1,33 @@
 #include "services/MyVideoAdManager.h"
 
-#include "engine/core/Log.h"
+#include "services/MyAdmobManager.h"
 
-void MyVideoAdManager::setNetwork(Network* network) {
-    network_ = network;
-}
+namespace {
+
+const int kSubscriber = 0;  // the facade's key among the adapter's subscribers
+
+}  // namespace
 
 void MyVideoAdManager::Init() {
-    if (!network_) {
-        eng::logInfo("MyVideoAdManager: no advertising network on this platform; rewarded videos are off");
-        return;
-    }
-    if (!network_->isVideoAvailable()) network_->requestVideoAd();
+    if (!MyAdmobManager::isVideoAvailable()) MyAdmobManager::requestVideoAd();
+    MyAdmobManager::videoCompleted.remove(&kSubscriber);
+    MyAdmobManager::videoFailed.remove(&kSubscriber);
+    MyAdmobManager::videoClosed.remove(&kSubscriber);
+    MyAdmobManager::videoCompleted.add(&kSubscriber, &OnVideoCompleted);
+    MyAdmobManager::videoFailed.add(&kSubscriber, &OnVideoFailed);
+    MyAdmobManager::videoClosed.add(&kSubscriber, &OnVideoClosed);
 }
 
 bool MyVideoAdManager::IsVideoAvailable() {
-    return network_ && network_->isVideoAvailable();
+    return MyAdmobManager::isVideoAvailable();
 }
 
 void MyVideoAdManager::RequestVideo() {
-    if (network_) network_->requestVideoAd();
+    MyAdmobManager::requestVideoAd();
 }
 
 void MyVideoAdManager::DisplayVideo() {
-    if (network_ && network_->isVideoAvailable()) network_->displayVideo();
+    MyAdmobManager::displayVideo();
 }
 
 void MyVideoAdManager::OnVideoCompleted() {

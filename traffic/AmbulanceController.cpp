@@ -22,6 +22,15 @@ void setActive(const eng::Handle<eng::GameObject>& h, bool active) {
 
 }  // namespace
 
+void AmbulanceController::start() {
+    // A light wakes (and sets up its drawing) the first time it is switched on: do it now, unseen.
+    for (const auto* h : {&leftSiren, &rightSiren})
+        if (eng::GameObject* o = h->get(); o && !o->activeSelf()) {
+            o->setActive(true);
+            o->setActive(false);
+        }
+}
+
 void AmbulanceController::setSirenOn(bool turnOn) {
     sirenOn = turnOn;
     if (turnOn) return;

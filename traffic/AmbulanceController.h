@@ -12,6 +12,7 @@ public:
     eng::Handle<eng::GameObject> left_siren_obj, left_siren_obj_alt, right_siren_obj;  // each optional
     bool isRunning = false;  // a flashing sequence runs
 
+    void start() override;  // wakes the warning lights once, so their first flash in a race makes nothing
     void setSirenOn(bool turnOn);
     eng::Sequence runSiren();
     void blinkStarted();

@@ -156,6 +156,26 @@ def textures():
         return (1, 1, 1, smooth(1.0, 0.25, d) * 0.9)
     write_png("effects/smoke.png", 64, 64, puff)
 
+    # A torn shard of bodywork and carbon for the crash's debris: a jagged dark piece with a lit edge.
+    corners = [0.46, 0.22, 0.4, 0.3, 0.47, 0.18, 0.36]
+
+    def shard(x, y):
+        u, v = (x + 0.5) / 32, (y + 0.5) / 32
+        a = math.atan2(0.5 - v, u - 0.5)
+        d = math.hypot(u - 0.5, v - 0.5)
+        k = (a + math.pi) / (2 * math.pi) * len(corners)
+        i, t = int(k) % len(corners), k - int(k)
+        edge = corners[i] * (1 - t) + corners[(i + 1) % len(corners)] * t
+        if d > edge:
+            return (0, 0, 0, 0)
+        rim = smooth(edge - 0.09, edge - 0.02, d)
+        dark, lit, red = (0.17, 0.18, 0.21), (0.73, 0.75, 0.78), (0.55, 0.11, 0.11)
+        rgb = [dark[c] + (lit[c] - dark[c]) * rim * 0.8 for c in range(3)]
+        if v < 0.45:
+            rgb = [rgb[c] + (red[c] - rgb[c]) * 0.35 * (1 - rim) for c in range(3)]
+        return (rgb[0], rgb[1], rgb[2], 1 - smooth(edge - 0.015, edge, d))
+    write_png("effects/debris.png", 32, 32, shard)
+
 
 GLOW_TEX = "traffic/textures/glow.png"
 POOL_TEX = "traffic/textures/light_pool.png"
@@ -566,9 +586,12 @@ def ambulance():
 
 # --- Rocket and explosions -----------------------------------------------------------------------------------
 
-def explosion(name, comment, drop, scale):
-    """A fireball flip-book with bursts of sparks and smoke; it removes itself when the flip-book ends.
-    `drop` lowers the visuals below the effect's origin (the crash places it 20 above the road)."""
+def explosion(name, comment, drop, scale, reused=False, crash=False):
+    """A fireball flip-book with bursts of sparks and smoke; it removes itself when the flip-book ends,
+    or, `reused`, only hides until its owner shows it again (each rocket keeps its own explosion).
+    `drop` lowers the visuals below the effect's origin (the crash places it 20 above the road).
+    A `crash` throws debris too, with more sparks and a heavier smoke, and rolls on down the road with the
+    car's momentum (ExplosionDrift), so the player sees it until the results come up."""
     fire_mat = mat("fireball", "#ffffff", texture="effects/fireball_sheet.png", textureScale=[0.25, 0.25],
                    textureOffset=[0, 0.75], blend="Additive", unlit=True)
     sparks = {"type": "ParticleEmitter", "playOnAwake": False, "burstOnEnable": 70, "settings": {
@@ -587,12 +610,28 @@ def explosion(name, comment, drop, scale):
                           "drag": 1.0, "sizeStart": 6 * scale, "sizeEnd": 18 * scale, "shape": "Sphere",
                           "shapeSize": [4 * scale, 2 * scale, 4 * scale],
                           "colorStart": [0.2, 0.19, 0.18, 0.8], "colorEnd": [0.35, 0.34, 0.33, 0.0], "space": "Local"}}
+    bursts = [obj("sparks", comps=[sparks]), obj("flames", comps=[flames]), obj("smoke", comps=[smoke])]
+    root = []
+    if crash:
+        sparks["burstOnEnable"], sparks["settings"]["maxParticles"] = 90, 100
+        smoke["burstOnEnable"] = 30
+        smoke["settings"].update({"maxParticles": 32, "velocityMin": [-4, 8, -2], "velocityMax": [4, 18, 6],
+                                  "sizeStart": 8.5, "sizeEnd": 26, "colorStart": [0.13, 0.12, 0.12, 0.85],
+                                  "colorEnd": [0.3, 0.29, 0.28, 0.0]})
+        debris = {"type": "ParticleEmitter", "playOnAwake": False, "burstOnEnable": 34, "texture": "effects/debris.png",
+                  "settings": {"maxParticles": 40, "emissionRate": 0, "lifetimeMin": 0.8, "lifetimeMax": 1.5,
+                               "velocityMin": [-14, 14, -4], "velocityMax": [14, 34, 26], "radialSpeedMin": 6,
+                               "radialSpeedMax": 22, "gravity": [0, -50, 0], "drag": 0.6, "sizeStart": 2.6,
+                               "sizeEnd": 1.8, "shape": "Sphere", "shapeSize": [4, 4, 4],
+                               "colorStart": [1, 1, 1, 1], "colorEnd": [0.8, 0.8, 0.8, 0.9], "space": "Local"}}
+        bursts.append(obj("debris", comps=[debris]))
+        root = [{"type": "ExplosionDrift"}]
     base = -drop
-    doc = {"object": obj(name.split("/")[-1], comment=comment, children=[
+    doc = {"object": obj(name.split("/")[-1], comment=comment, comps=root, children=[
         obj("fireball", (0, base + 6 * scale, -1), comps=[
             renderer([fire_mat], [part("quad", (0, 0, 0), (18 * scale, 18 * scale, 1))]),
-            {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": True}],
-            children=[obj("sparks", comps=[sparks]), obj("flames", comps=[flames]), obj("smoke", comps=[smoke])]),
+            {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": not reused}],
+            children=bursts),
     ])}
     write(name, doc)
 
@@ -640,10 +679,11 @@ def main():
     bus()
     sports()
     ambulance()
-    explosion("effects/crash_explosion", "The player's crash: a fireball with sparks and smoke. Created 20 above "
-              "the road at the car's nose, so its visuals hang lower.", drop=20 - 4, scale=1.25)
+    explosion("effects/crash_explosion", "The player's crash: a fireball with sparks, flames, smoke and flying "
+              "debris, carried on down the road with the car's momentum. Created 20 above the road at the car's "
+              "nose, so its visuals hang lower.", drop=20 - 4, scale=1.25, crash=True)
     explosion("effects/rocket_explosion", "A rocket's hit: a fireball with sparks and smoke at the volume it hit.",
-              drop=0, scale=1.0)
+              drop=0, scale=1.0, reused=True)
     rocket()
 
 

@@ -1,5 +1,6 @@
 #include "engine/app/RunOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -36,9 +37,9 @@ bool parseWindowSize(std::string_view s, int& width, int& height) {
 
 }  // namespace
 
-std::string runOptionsHelp(std::string_view program) {
+std::string runOptionsHelp(std::string_view program, const std::vector<GameOption>& extra) {
     const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
-    return "usage: " + std::string(program) +
+    std::string text = "usage: " + std::string(program) +
            " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
            " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
            " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
@@ -52,15 +53,23 @@ std::string runOptionsHelp(std::string_view program) {
            "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
            "  --trace-every S     one trace line every S game seconds instead of every frame\n"
            "  --trace-out FILE    write the trace there instead of to standard output\n"
-           "  --screenshot S:FILE save the frame shown at game time S as a PNG (may be repeated; needs a window)\n"
+           "  --screenshot S:FILE save the frame shown at game time S as a PNG (rS: real time S; may be repeated;\n"
+           "                      needs a window)\n"
            "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
            "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
            "  --window WxH        window size in pixels, e.g. 1280x576 or 960x720 (headless: the screen laid out for)\n"
-           "  --fullscreen        start full screen (F11 toggles)\n"
-           "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
+           "  --fullscreen        start full screen (F11 toggles)\n";
+    for (const GameOption& o : extra) {
+        std::string left = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        if (left.size() < 19) left.resize(19, ' ');
+        text += "  " + left + " " + o.help + "\n";
+    }
+    text += "The assets are found beside the program; GAME_ASSETS=DIR[:DIR...] chooses other folders.\n";
+    return text;
 }
 
-std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
+                                          const std::vector<GameOption>& extra) {
     RunOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -135,12 +144,14 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             size_t colon = v.find(':');
+            const bool real = !v.empty() && v.front() == 'r';
             double s;
-            if (colon == std::string_view::npos || !parseDouble(v.substr(0, colon), s) || s < 0 || colon + 1 >= v.size()) {
-                error = "--screenshot: expected SECONDS:FILE, got " + std::string(v);
+            if (colon == std::string_view::npos || !parseDouble(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) ||
+                s < 0 || colon + 1 >= v.size()) {
+                error = "--screenshot: expected SECONDS:FILE or rSECONDS:FILE, got " + std::string(v);
                 return std::nullopt;
             }
-            o.screenshots.push_back({s, std::string(v.substr(colon + 1))});
+            o.screenshots.push_back({s, std::string(v.substr(colon + 1)), real});
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -155,6 +166,10 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--locale") {
             if (!value(v)) return std::nullopt;
             o.locale = v;
+        } else if (auto g = std::find_if(extra.begin(), extra.end(), [&](const GameOption& e) { return e.name == a; });
+                   g != extra.end()) {
+            if (!g->valueName.empty() && !value(v)) return std::nullopt;
+            o.gameOptions[g->name] = g->valueName.empty() ? std::string() : std::string(v);
         } else {
             error = "unknown argument: " + std::string(a) + " (try --help)";
             return std::nullopt;

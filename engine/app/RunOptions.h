@@ -1,12 +1,21 @@
 #pragma once
 // The game program's command line.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace eng {
+
+// An option the game adds to the command line ("--video-fill MODE"). The engine only parses it: the
+// game reads the value from RunOptions::gameOptions and checks it itself.
+struct GameOption {
+    std::string name;       // "--video-fill"
+    std::string valueName;  // "MODE"; empty for a switch without a value
+    std::string help;       // one line for --help
+};
 
 struct RunOptions {
     bool headless = false;
@@ -19,8 +28,9 @@ struct RunOptions {
     double traceEvery = 0;             // game seconds between trace lines; 0: every frame
     std::string traceOut;              // empty: stdout
     struct Shot {
-        double gameSeconds;
+        double gameSeconds;  // or real seconds when `real` (the game's clock stands while it is frozen)
         std::string file;
+        bool real = false;
     };
     std::vector<Shot> screenshots;
     std::string dataDir;
@@ -31,11 +41,15 @@ struct RunOptions {
     int windowWidth = 0, windowHeight = 0;
     static constexpr int kMinWindowSide = 120, kMaxWindowSide = 16384;
     bool help = false;
+    std::map<std::string, std::string> gameOptions;  // the game's own, by name; a switch reads ""
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line naming it.
-std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
-// The usage text, naming the program as it was started ("game" in the build, the game's name installed).
-std::string runOptionsHelp(std::string_view program);
+// `extra` are the game's own options.
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
+                                          const std::vector<GameOption>& extra = {});
+// The usage text, naming the program as it was started ("game" in the build, the game's name installed),
+// with the game's own options last.
+std::string runOptionsHelp(std::string_view program, const std::vector<GameOption>& extra = {});
 
 }  // namespace eng

@@ -33,7 +33,7 @@ struct Shots {
     std::vector<RunOptions::Shot> pending;
     bool due(const World& w, RunOptions::Shot& out) {
         for (size_t i = 0; i < pending.size(); ++i)
-            if (w.time().time + 1e-9 >= pending[i].gameSeconds) {
+            if ((pending[i].real ? w.time().realTime : w.time().time) + 1e-9 >= pending[i].gameSeconds) {
                 out = pending[i];
                 pending.erase(pending.begin() + static_cast<long>(i));
                 return true;
@@ -46,12 +46,12 @@ struct Shots {
 
 int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     std::string error;
-    auto parsed = parseRunOptions(argc, argv, error);
+    auto parsed = parseRunOptions(argc, argv, error, setup.options);
     if (!parsed) return fail(error);
     RunOptions options = *parsed;
     if (options.help) {
         const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
-        std::fputs(runOptionsHelp(program).c_str(), stdout);
+        std::fputs(runOptionsHelp(program, setup.options).c_str(), stdout);
         return 0;
     }
     if (options.headless && !options.screenshots.empty())
@@ -108,6 +108,14 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (GraphicsSystem* graphics = GraphicsSystem::current(); graphics && !options.headless)
         ui->setRenderer(&graphics->renderer(), &graphics->textures());
     installAudio(*world, options.headless);
+    // Online services answer on the game thread in the input phase; their textures need the renderer.
+    AppServicesSettings serviceSettings = setup.services;
+    serviceSettings.dataFolder = Device::dataFolder();
+    GraphicsSystem* graphicsForServices = GraphicsSystem::current();
+    auto services = std::make_unique<AppServices>(
+        serviceSettings, graphicsForServices ? &graphicsForServices->renderer() : nullptr, &prefs);
+    world->addSystem(services.get());
+    AppServices::setCurrent(services.get());
     if (setup.setUpAudio) setup.setUpAudio(*world, options.headless);
 
     int code = 0;
@@ -161,7 +169,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         if (Device::quitRequested()) break;
     }
     for (const auto& s : shots.pending)
-        logWarning("screenshot at {} s was not taken: the run ended at game time {:.2f} s", s.gameSeconds, world->time().time);
+        logWarning("screenshot at {} s{} was not taken: the run ended at game time {:.2f} s", s.gameSeconds,
+                   s.real ? " of real time" : "", world->time().time);
 
     if (tracer) tracer->close();
     if (options.headless && code == 0) {
@@ -175,10 +184,14 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }
+    // Transfers give up and the services' workers finish before anything they answer to goes.
+    services->shutdown();
     // The UI goes first: its label textures belong to the renderer the presentation owns.
     ui.reset();
     if (presentation) presentation->close();
     world.reset();
+    AppServices::setCurrent(nullptr);
+    services.reset();
     shutdownAudio();
     headlessGraphics.reset();
     nullRenderer.reset();

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/RunOptions.h"
+#include "engine/net/AppServices.h"
 
 namespace eng {
 
@@ -33,6 +35,10 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Addresses of the online services (the data folder is filled in by the runner).
+    AppServicesSettings services;
+    // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
+    std::vector<GameOption> options;
 };
 
 // Returns the process exit code: 0, or 2 for a bad argument, a missing file or a scene that fails.

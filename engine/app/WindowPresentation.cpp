@@ -65,6 +65,7 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
     world.addSystem(graphics_.get());
     world_ = &world;
     updateScreen(world);
+    pointerMovedAt_ = now();
     logInfo("window open: {}", renderer_->driverInfo());
     return true;
 }
@@ -116,6 +117,7 @@ bool WindowPresentation::pumpEvents(World& world) {
                 input.push(ev);
                 break;
             case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMovedAt_ = now();
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
                 ev.type = InputEvent::Type::TouchMove;
                 ev.touchId = 0;
@@ -140,7 +142,18 @@ bool WindowPresentation::pumpEvents(World& world) {
         }
     }
     if (window_->resized()) updateScreen(world);
+    updatePointer();
     return true;
+}
+
+// Immersive mode hides the pointer once it has rested for a moment (never while a button is held); any
+// movement brings it back.
+void WindowPresentation::updatePointer() {
+    constexpr double kRestSeconds = 2.5;
+    const bool hide = Device::immersive() && !mouseDown_ && now() - pointerMovedAt_ > kRestSeconds;
+    if (hide == pointerHidden_) return;
+    pointerHidden_ = hide;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void WindowPresentation::present(World&) { window_->present(); }

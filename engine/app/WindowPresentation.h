@@ -35,6 +35,7 @@ public:
 
 private:
     void updateScreen(World& world);
+    void updatePointer();
     std::string title_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -42,6 +43,8 @@ private:
     SdlGamepads gamepads_;
     World* world_ = nullptr;
     bool mouseDown_ = false;
+    double pointerMovedAt_ = 0;  // real seconds
+    bool pointerHidden_ = false;
 };
 
 }  // namespace eng

@@ -243,6 +243,35 @@ void AudioBackend::setMasterVolume(float volume) {
     onMasterVolumeChanged();
 }
 
+void AudioBackend::setDuck(float gain) {
+    const float g = clampUnit(gain);
+    if (g == duck_) return;
+    duck_ = g;
+    for (uint32_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i].alive && !sources_[i].duckExempt) onSourceChanged(i);
+    for (int v = 0; v < kOneShotVoices; ++v)
+        if (voices_[v].active && !sources_[voices_[v].source].duckExempt) onVoiceChanged(v);
+}
+
+void AudioBackend::setDuckExempt(AudioSourceId id, bool exempt) {
+    Source* s = find(id);
+    if (!s || s->duckExempt == exempt) return;
+    s->duckExempt = exempt;
+    onSourceChanged(id.index);
+    for (int v = 0; v < kOneShotVoices; ++v)
+        if (voices_[v].active && voices_[v].source == id.index) onVoiceChanged(v);
+}
+
+bool AudioBackend::duckExempt(AudioSourceId id) const {
+    const Source* s = find(id);
+    return s && s->duckExempt;
+}
+
+float AudioBackend::outputVolume(AudioSourceId id) const {
+    const Source* s = find(id);
+    return s ? outputVolumeOf(*s) : 0.0f;
+}
+
 void AudioBackend::endSource(uint32_t index) {
     Source& s = sources_[index];
     s.playing = s.paused = false;

@@ -39,6 +39,8 @@ public:
     AudioBackend& operator=(const AudioBackend&) = delete;
 
     virtual std::string_view name() const = 0;  // "null" or "openal", for the log
+    // Whether the backend plays the clips' samples; one that does not gets clips of their shape alone.
+    virtual bool needsSamples() const { return true; }
 
     // --- sources (create and destroy at load time, not per frame) ---
     AudioSourceId createSource();  // enabled, volume 1, pitch 1, no loop, no clip, stopped
@@ -85,6 +87,16 @@ public:
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
 
+    // Ducking: while something plays over the game (a full-screen video), every source but the ones
+    // exempted is turned down by this gain (clamped to 0..1; 1 is no ducking). It multiplies the
+    // sources' own volumes, so fades running meanwhile keep their values and nothing is lost after.
+    void setDuck(float gain);
+    float duck() const { return duck_; }
+    void setDuckExempt(AudioSourceId id, bool exempt);  // the source that plays over the game
+    bool duckExempt(AudioSourceId id) const;
+    // What the source sounds at: its volume times the duck unless it is exempt (before the master).
+    float outputVolume(AudioSourceId id) const;
+
     // While the app is in the background: the device stops mixing and every source holds where it is.
     virtual void setSuspended(bool suspended) { (void)suspended; }
 
@@ -111,6 +123,7 @@ protected:
         bool enabled = true;
         bool playing = false;  // started and not ended or stopped (also while paused)
         bool paused = false;
+        bool duckExempt = false;
     };
     struct Voice {
         ClipPtr clip;
@@ -151,6 +164,9 @@ protected:
     std::array<Voice, kOneShotVoices> voices_{};
     uint64_t voiceSerial_ = 0;
     float masterVolume_ = 1;
+    float duck_ = 1;
+
+    float outputVolumeOf(const Source& s) const { return s.duckExempt ? s.volume : s.volume * duck_; }
 
 private:
     void stopVoicesOf(uint32_t index);
@@ -160,6 +176,7 @@ private:
 class NullAudioBackend final : public AudioBackend {
 public:
     std::string_view name() const override { return "null"; }
+    bool needsSamples() const override { return false; }
     void update(double dt) override;
 };
 

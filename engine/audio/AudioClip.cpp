@@ -137,11 +137,19 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       channels_(std::clamp(channels, 1, 2)),
       sampleRate_(std::max(sampleRate, 1)),
       samples_(std::move(samples)),
+      frames_(samples_.size() / static_cast<size_t>(channels_)),
       id_(nextClipId.fetch_add(1, std::memory_order_relaxed)) {
-    samples_.resize(frameCount() * static_cast<size_t>(channels_));  // drop a half frame
+    samples_.resize(frames_ * static_cast<size_t>(channels_));  // drop a half frame
 }
 
-ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, size_t frames)
+    : name_(std::move(name)),
+      channels_(std::clamp(channels, 1, 2)),
+      sampleRate_(std::max(sampleRate, 1)),
+      frames_(frames),
+      id_(nextClipId.fetch_add(1, std::memory_order_relaxed)) {}
+
+ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
     const uint8_t* base = bytes.data();
     const size_t size = bytes.size();
     if (size < 12 || !tagIs(base, "RIFF") || !tagIs(base + 8, "WAVE")) {
@@ -194,6 +202,7 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
         error = fmt::format("clip is longer than {} s", kMaxClipSeconds);
         return nullptr;
     }
+    if (!withSamples) return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, frames);
     const int bytesPerSample = format.bits / 8;
     std::vector<int16_t> samples(frames * static_cast<size_t>(format.channels));
     for (size_t i = 0; i < samples.size(); ++i)
@@ -201,7 +210,7 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
     return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, std::move(samples));
 }
 
-ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "file too large";
         return nullptr;
@@ -230,6 +239,16 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     }
     const int channels = std::min(info.channels, 2);
     const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * sampleRate);
+    if (!withSamples) {
+        const unsigned length = stb_vorbis_stream_length_in_samples(vorbis);
+        stb_vorbis_close(vorbis);
+        if (length == 0 || length > maxFrames) {
+            error = length == 0 ? std::string("Ogg Vorbis stream holds no samples")
+                                : fmt::format("clip is longer than {} s", kMaxClipSeconds);
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, static_cast<size_t>(length));
+    }
 
     std::vector<int16_t> samples;
     std::vector<int16_t> block(4096 * static_cast<size_t>(channels));
@@ -254,7 +273,7 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
 }
 
-ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error) {
+ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error, bool withSamples) {
     std::error_code ec;
     const auto fileSize = std::filesystem::file_size(file, ec);
     if (ec) {
@@ -275,12 +294,17 @@ ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::s
     std::string why;
     ClipPtr clip;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        clip = decodeOggVorbis(bytes, std::move(name), why);
+        clip = decodeOggVorbis(bytes, std::move(name), why, withSamples);
     else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
-        clip = decodeWav(bytes, std::move(name), why);
+        clip = decodeWav(bytes, std::move(name), why, withSamples);
     else
         why = "not a WAV or Ogg Vorbis file";
-    if (!clip) error = fmt::format("bad sound file '{}': {}", file.string(), why);
+    if (!clip) {
+        error = fmt::format("bad sound file '{}': {}", file.string(), why);
+        return nullptr;
+    }
+    // Made here and not yet shared: the file can still be set.
+    std::const_pointer_cast<AudioClip>(clip)->setFile(file);
     return clip;
 }
 

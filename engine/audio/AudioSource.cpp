@@ -42,6 +42,7 @@ AudioBackend* AudioSource::source() {
     b.setVolume(id_, volume);
     b.setPitch(id_, pitch);
     b.setLoop(id_, loop);
+    b.setDuckExempt(id_, ignoreDucking);
     b.setEnabled(id_, isActiveAndEnabled());
     volume = b.volume(id_);
     pitch = b.pitch(id_);
@@ -146,6 +147,7 @@ ENG_COMPONENT(AudioSource) {
     t.field("pitch", &AudioSource::pitch);
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("ignoreDucking", &AudioSource::ignoreDucking);
     t.computed("isPlaying", &AudioSource::isPlaying);
     t.computed("clipName", &AudioSource::clipName);
 }

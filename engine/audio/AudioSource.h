@@ -36,6 +36,7 @@ public:
     float pitch = 1;   // playback-rate factor, 1 is the clip as made
     bool loop = false;
     bool playOnAwake = false;  // starts whenever the source becomes enabled in an active object
+    bool ignoreDucking = false;  // plays at full volume while the backend ducks the others
 
     ~AudioSource() override;
 

@@ -14,6 +14,7 @@ struct Fallback {
     NullAudioBackend backend;
     ClipLibrary clips;
     uint64_t serial = gNextSerial++;
+    Fallback() { clips.setDecodeSamples(backend.needsSamples()); }
 };
 
 Fallback& fallback() {
@@ -32,6 +33,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, std::unique_ptr<
     : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
       clips_(clips ? std::move(clips) : std::make_unique<ClipLibrary>()),
       serial_(gNextSerial++) {
+    if (!clips) clips_->setDecodeSamples(backend_->needsSamples());
     gCurrent = this;
 }
 

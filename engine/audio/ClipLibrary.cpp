@@ -70,7 +70,7 @@ ClipPtr ClipLibrary::get(std::string_view resourcePath, std::string* error) {
         why = fmt::format("sound clip '{}' not found (looked for .ogg and .wav under {})", key, rootsText(roots_));
     } else {
         std::string decodeError;
-        clip = loadClipFile(file, key, decodeError);
+        clip = loadClipFile(file, key, decodeError, decodeSamples_);
         if (!clip) why = fmt::format("sound clip '{}': {}", key, decodeError);
     }
     if (!clip) {

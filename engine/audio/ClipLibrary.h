@@ -16,6 +16,11 @@ public:
     // Roots are searched in order; within a root "<path>.ogg" is tried before "<path>.wav".
     explicit ClipLibrary(std::vector<std::filesystem::path> roots = defaultRoots());
 
+    // Whether clips are decoded (the default) or read for their shape alone, for a backend that never
+    // plays a sample (the null one: headless runs then decode no sound at all).
+    void setDecodeSamples(bool decode) { decodeSamples_ = decode; }
+    bool decodeSamples() const { return decodeSamples_; }
+
     // The program's asset roots (Assets::roots): the checked-in assets, then the generated ones.
     static std::vector<std::filesystem::path> defaultRoots();
 
@@ -36,6 +41,7 @@ public:
 private:
     std::vector<std::filesystem::path> roots_;
     std::unordered_map<std::string, ClipPtr> cache_;
+    bool decodeSamples_ = true;
 };
 
 }  // namespace eng

@@ -112,13 +112,25 @@ unsigned OpenAlAudioBackend::bufferFor(const ClipPtr& clip) {
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
+    // A clip another backend has uploaded and released (or one made for the null backend) is read again.
+    ClipPtr source = clip;
+    if (!clip->hasSamples() && !clip->file().empty()) {
+        std::string error;
+        source = loadClipFile(clip->file(), clip->name(), error);
+        if (!source) logError("audio: {}", error);
+    }
+    const std::vector<int16_t> none;
+    const std::vector<int16_t>& samples = source ? source->samples() : none;
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    const auto bytes = static_cast<ALsizei>(std::min<size_t>(clip->samples().size() * sizeof(int16_t), 0x7fffffff));
-    alBufferData(buffer, format, clip->samples().data(), bytes, clip->sampleRate());
-    if (alGetError() != AL_NO_ERROR) {
+    const auto bytes = static_cast<ALsizei>(std::min<size_t>(samples.size() * sizeof(int16_t), 0x7fffffff));
+    alBufferData(buffer, format, samples.data(), bytes, clip->sampleRate());
+    if (alGetError() != AL_NO_ERROR || samples.empty()) {
         logError("audio: OpenAL could not take clip '{}'", clip->name());
         if (buffer) alDeleteBuffers(1, &buffer);
         buffer = 0;
+    } else if (!clip->file().empty()) {
+        // OpenAL holds its own copy now; ours would be a second one. It can be read from the file again.
+        clip->releaseSamples();
     }
     buffers_.emplace(clip->id(), buffer);  // a failed upload stays 0 and is not retried every play
     return buffer;
@@ -191,7 +203,7 @@ void OpenAlAudioBackend::onSourceChanged(uint32_t index) {
     if (!s) return;
     makeCurrent();
     const Source& src = sources_[index];
-    alSourcef(s, AL_GAIN, src.volume);
+    alSourcef(s, AL_GAIN, outputVolumeOf(src));
     alSourcef(s, AL_PITCH, src.pitch);
     alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
 }
@@ -243,7 +255,7 @@ void OpenAlAudioBackend::onVoiceChanged(int voice) {
     makeCurrent();
     const Voice& v = voices_[voice];
     const Source& owner = sources_[v.source];
-    alSourcef(alVoices_[voice], AL_GAIN, owner.volume * v.scale);
+    alSourcef(alVoices_[voice], AL_GAIN, outputVolumeOf(owner) * v.scale);
     alSourcef(alVoices_[voice], AL_PITCH, owner.pitch);
 }
 

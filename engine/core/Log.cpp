@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <mutex>
+
 namespace eng {
 namespace {
 std::function<void(LogLevel, std::string_view)>& sinkRef() {
@@ -7,12 +9,21 @@ std::function<void(LogLevel, std::string_view)>& sinkRef() {
     return sink;
 }
 bool gQuiet = false;
+// The platform services' worker threads log too: one line at a time, and a test's sink sees them in turn.
+std::recursive_mutex& logMutex() {
+    static std::recursive_mutex m;  // made on first use: lines may be logged while statics start
+    return m;
+}
 }  // namespace
 
-void setLogSink(std::function<void(LogLevel, std::string_view)> sink) { sinkRef() = std::move(sink); }
+void setLogSink(std::function<void(LogLevel, std::string_view)> sink) {
+    std::lock_guard lock(logMutex());
+    sinkRef() = std::move(sink);
+}
 void setLogQuiet(bool quiet) { gQuiet = quiet; }
 
 void logLine(LogLevel level, std::string_view text) {
+    std::lock_guard lock(logMutex());
     if (auto& sink = sinkRef()) {
         sink(level, text);
         return;

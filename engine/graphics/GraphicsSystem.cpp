@@ -20,6 +20,14 @@ GraphicsSystem* GraphicsSystem::current() { return gCurrent; }
 GraphicsSystem::GraphicsSystem(Renderer& renderer) : renderer_(renderer), meshes_(renderer), textures_(renderer) {
     meshes_.addPrimitives();
     gCurrent = this;
+    // Room for a race scene's drawing components, so switching things on mid-race adds without growing.
+    cameras_.reserve(8);
+    lights_.reserve(64);
+    settings_.reserve(4);
+    meshRenderers_.reserve(2048);
+    emitters_.reserve(256);
+    shadows_.reserve(64);
+    strips_.reserve(16);
     picks_.reserve(64);
 }
 
@@ -97,7 +105,20 @@ void GraphicsSystem::render(World&) {
         frame_.addLight(p);
     }
 
+    // The view planes (Gribb-Hartmann) for culling whole objects before their parts are submitted.
+    const glm::ivec2 px = renderer_.drawableSize();
+    const float aspect = px.x > 0 && px.y > 0 ? static_cast<float>(px.x) / static_cast<float>(px.y) : 16.0f / 9.0f;
+    const glm::mat4 t = glm::transpose(projectionMatrix(frame_.camera, aspect) * viewMatrix(frame_.camera));
+    frustum_[0] = t[3] + t[0];
+    frustum_[1] = t[3] - t[0];
+    frustum_[2] = t[3] + t[1];
+    frustum_[3] = t[3] - t[1];
+    frustum_[4] = t[3] + t[2];
+    frustum_[5] = t[3] - t[2];
+    for (glm::vec4& p : frustum_) p /= glm::length(glm::vec3(p));
+
     renderer_.beginFrame(frame_);
+    if (worldCovered_) return;
     for (MeshRenderer* m : meshRenderers_)
         if (m->isActiveAndEnabled()) m->draw(*this);
     for (ParticleEmitter* e : emitters_)

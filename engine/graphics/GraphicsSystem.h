@@ -34,10 +34,20 @@ public:
     TextureCache& textures() { return textures_; }
     TextureHandle texture(const TextureRef& ref);  // resolves once, then cached in the ref
     const CameraParams& lastCamera() const { return frame_.camera; }
+    // Whether a world-space sphere touches this frame's view (valid while drawing).
+    bool sphereInView(const glm::vec3& center, float radius) const {
+        for (const glm::vec4& p : frustum_)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
     // Headless runs show nothing: with drawing off the system neither submits nor steps particles, so a
     // headless race costs only its simulation. Components still register and resolve their resources.
     void setDrawing(bool drawing) { drawing_ = drawing; }
     bool drawing() const { return drawing_; }
+    // While an opaque full-screen picture covers the world (a video advert), frames begin with the sky
+    // colour and submit no world at all: nobody sees it, and a software renderer has time for the picture.
+    void setWorldCovered(bool covered) { worldCovered_ = covered; }
+    bool worldCovered() const { return worldCovered_; }
 
     void afterUpdate(World& world) override;  // particles step on game time
     void render(World& world) override;       // begins the frame and draws the world
@@ -64,7 +74,9 @@ private:
     MeshLibrary meshes_;
     TextureCache textures_;
     FrameParams frame_;
+    glm::vec4 frustum_[6]{};  // this frame's view planes, inward, normalized
     bool drawing_ = true;
+    bool worldCovered_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;

@@ -57,6 +57,8 @@ public:
     bool getKeyDown(Key k) const { return down_[static_cast<size_t>(k)]; }
     bool getKeyUp(Key k) const { return up_[static_cast<size_t>(k)]; }
     bool backPressed() const { return back_; }  // Escape or the Android back key, this frame
+    // A screen over the game that answered the back key takes it, so nothing below sees it this frame.
+    void consumeBack() { back_ = false; }
 
     // Gamepads: any connected pad holds the control / pressed or released it this frame.
     bool padHeld(PadControl c) const { return padHeld_[static_cast<size_t>(c)]; }

@@ -11,6 +11,13 @@ class World;
 
 class TriggerSystem {
 public:
+    // Room for a busy race up front, so the lists do not grow in the middle of one.
+    TriggerSystem() {
+        volumes_.reserve(256);
+        boxes_.reserve(256);
+        current_.reserve(64);
+        previous_.reserve(64);
+    }
     void step(World& world);
     void clear() { previous_.clear(); }
     size_t contacts() const { return previous_.size(); }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool gNeverSleep = false;
+bool gImmersive = false;
 std::atomic<bool> gQuit{false};
 int gTargetFrameRate = 60;
 std::string gLocaleOverride;
@@ -321,6 +324,97 @@ void setTargetFrameRate(int fps) {
 }
 int targetFrameRate() {
     return gTargetFrameRate;
+}
+
+bool setClipboardText(std::string_view text) {
+    if (!videoUp()) return false;
+    const std::string copy(text);
+    if (SDL_SetClipboardText(copy.c_str()) != 0) {
+        logWarning("Device: the clipboard refused the text: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr size_t kMaxInfoText = 96;
+
+// Printable ASCII only, runs of blanks folded, at most kMaxInfoText characters: these go into a mail.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool blank = u == ' ' || u == '\t';
+        if (!blank && (u < 0x21 || u > 0x7e)) continue;
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+        if (out.size() >= kMaxInfoText) break;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The first line of a small system file, bounded; empty when it cannot be read.
+std::string firstLine(const char* path) {
+    std::ifstream in(path);
+    if (!in) return {};
+    std::string line(256, '\0');
+    in.getline(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount() - (in.good() ? 1 : 0), 0)));
+    return printable(line);
+}
+
+// PRETTY_NAME="..." of os-release, unquoted.
+std::string releaseName() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(path);
+        std::string line;
+        for (int n = 0; n < 64 && std::getline(in, line); ++n) {
+            if (!startsWith(line, "PRETTY_NAME=")) continue;
+            std::string_view v = std::string_view(line).substr(12);
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            return printable(v);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::string& deviceModel() {
+    static const std::string model = [] {
+        std::string vendor = firstLine("/sys/devices/virtual/dmi/id/sys_vendor");
+        std::string product = firstLine("/sys/devices/virtual/dmi/id/product_name");
+        std::string m = vendor.empty() ? product : product.empty() ? vendor : vendor + " " + product;
+        m = printable(m);
+        return m.empty() ? std::string("Desktop PC") : m;
+    }();
+    return model;
+}
+
+const std::string& systemName() {
+    static const std::string name = [] {
+        std::string kernel;
+        struct utsname u {};
+        if (::uname(&u) == 0) kernel = std::string(u.sysname) + " " + u.release;
+        std::string release = releaseName();
+        std::string n = release.empty() ? kernel : kernel.empty() ? release : release + ", " + kernel;
+        n = printable(n);
+        return n.empty() ? std::string("Linux") : n;
+    }();
+    return name;
+}
+
+void setImmersive(bool immersive) {
+    gImmersive = immersive;
+}
+bool immersive() {
+    return gImmersive;
 }
 
 }  // namespace eng::Device

@@ -48,6 +48,21 @@ void setLocaleOverride(std::string locale);
 void setTargetFrameRate(int fps);
 int targetFrameRate();
 
+// Puts text on the desktop's clipboard. False when there is no window system (headless) or it refuses.
+bool setClipboardText(std::string_view text);
+
+// The machine and its system, as a support mail names them: "LENOVO 20XW" (the firmware's vendor and
+// product name, else "Desktop PC") and "Debian GNU/Linux 12 (bookworm), Linux 6.1.0" (the release's
+// pretty name and the kernel). Read once; printable text of at most 96 characters each.
+const std::string& deviceModel();
+const std::string& systemName();
+
+// Immersive mode: the game takes the whole screen's attention. On the desktop the window hides the mouse
+// pointer while it rests over the game and shows it again as soon as it moves (a phone hides its system
+// bars and brings them back on a swipe). Full screen stays the player's choice (F11).
+void setImmersive(bool immersive);
+bool immersive();
+
 }  // namespace Device
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -28,10 +29,7 @@ struct FrameUniforms {
     glm::vec4 ambient{0.0f};
     glm::vec4 sunDir{0.0f, 1.0f, 0.0f, 0.0f};
     glm::vec4 sunColor{0.0f};
-    glm::vec4 lightPosRange[kMaxLights]{};
-    glm::vec4 lightDirSpot[kMaxLights]{};
-    glm::vec4 lightColorSpot[kMaxLights]{};
-    glm::ivec4 lightCount{0};
+    glm::vec4 cameraDir{0.0f, 0.0f, 1.0f, 0.0f};
 };
 
 struct GlTexture {
@@ -53,19 +51,20 @@ struct MeshInstance {
     glm::vec4 color;        // linear rgb, alpha
     glm::vec4 emissive;     // linear rgb, fog on
     glm::vec4 uvTransform;  // scale, offset
-    glm::vec4 surface;      // specular, shininess, lights (a uint in the bits of z), unused
+    glm::vec4 surface;      // specular, shininess, unused, unused
 };
 static_assert(sizeof(MeshInstance) == 128);
 
 enum MeshFlags : uint8_t { kUnlit = 1, kUntextured = 2, kDoubleSided = 4 };
 
 struct MeshDraw {
-    uint64_t key;     // flags, texture, mesh: equal keys draw as one instanced call
+    uint64_t key;     // flags, lights, texture, mesh: equal keys draw as one instanced call
     float depth;      // distance along the view, for blended sorting
     uint32_t instance;
     MeshHandle mesh;
     GLuint texture;
     uint8_t flags;
+    uint8_t lights;   // bit i: the frame's light i reaches the object
     BlendMode blend;
 };
 
@@ -219,7 +218,16 @@ struct GlRenderer::Impl {
 
     // Mesh programs by (unlit, untextured): software rasterizers run every instruction of a shader, so
     // plain colours and unlit surfaces get programs without the texture fetch or the lighting.
-    GLuint meshPrograms[4] = {};
+    // Lit ones come once per light count (0, 1, 2, 4 or 8): the light loop has a fixed length, so a
+    // software rasterizer runs it straight through, and objects no light reaches run none at all.
+    static constexpr int kLightVariants = 5;
+    static constexpr int kVariantLights[kLightVariants] = {0, 1, 2, 4, 8};
+    // Then, for lit double-sided surfaces, which light each fragment from its visible side: one program
+    // per kind with room for every light.
+    static constexpr int kMeshPrograms = 4 * kLightVariants + 2;
+    GLuint meshPrograms[kMeshPrograms] = {};
+    GLint meshLightsLoc[kMeshPrograms] = {};
+    uint16_t boundLights[kMeshPrograms] = {};  // per program, the light set its uniforms hold (0x100: none yet)
     GLuint particlePrograms[2] = {};  // soft disc, textured
     GLuint decalProgram = 0, uiProgram = 0;
     GLint particleAdditiveLoc[2] = {-1, -1};
@@ -251,6 +259,8 @@ struct GlRenderer::Impl {
     FrameUniforms uniforms;
     glm::vec4 frustum[6]{};
     glm::vec4 lightSpheres[kMaxLights]{};  // position, range of the frame's active lights
+    glm::vec4 lightData[kMaxLights][3]{};  // their uniforms (see kMeshFragment)
+    int lightCount = 0;
     glm::vec3 cameraForward{0, 0, 1};
     FrameStats stats, lastStats;
 
@@ -258,6 +268,11 @@ struct GlRenderer::Impl {
     std::vector<MeshInstance> instances;        // in submission order
     std::vector<MeshInstance> sortedInstances;  // in draw order
     std::vector<MeshDraw> opaqueDraws, blendedDraws;
+    struct OpaqueRun {
+        uint32_t first, count;
+        float nearest;  // depth of its nearest instance
+    };
+    std::vector<OpaqueRun> opaqueRuns;
     std::vector<ParticleInstance> particles;
     std::vector<ParticleRun> particleRuns;
     std::vector<float> particleDepths;
@@ -318,10 +333,25 @@ struct GlRenderer::Impl {
     void drawOpaque();
     void drawDecals();
     void drawBlended();
-    void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, uint8_t& boundFlags, GLuint& boundTex);
+    // What the mesh runs have bound so far; reset where other drawing came between.
+    struct MeshState {
+        int program = -1;
+        int cull = -1;  // 1 on, 0 off
+        GLuint texture = 0;
+    };
+    static int meshProgram(const MeshDraw& d) {
+        const int kind = d.flags & (kUnlit | kUntextured);
+        if (d.flags & kUnlit) return kind * kLightVariants;
+        if (d.flags & kDoubleSided) return 4 * kLightVariants + (kind == kUntextured ? 1 : 0);
+        const int n = std::popcount(d.lights);
+        int v = 0;
+        while (kVariantLights[v] < n) ++v;
+        return kind * kLightVariants + v;
+    }
+    void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, MeshState& state);
     void drawUi();
     bool readBack(Image& out);
-    void capture();
+    bool capture();  // true when the file was written
 };
 
 bool GlRenderer::Impl::init(std::string* error) {
@@ -342,10 +372,23 @@ bool GlRenderer::Impl::init(std::string* error) {
     windowHasAlpha = alphaBits > 0;
     options.msaaSamples = std::clamp(options.msaaSamples, 0, maxSamples);
 
+    // By kind (flags kUnlit | kUntextured), then light count; unlit kinds have the first only.
     const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n", ""};
-    for (int i = 0; i < 4; ++i) {
-        meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, meshDefines[i]);
-        if (!meshPrograms[i]) return false;
+    for (int kind = 0; kind < 4; ++kind)
+        for (int v = 0; v < ((kind & kUnlit) ? 1 : kLightVariants); ++v) {
+            const int i = kind * kLightVariants + v;
+            const std::string defines =
+                fmt::format("{}#define VERTEX_SUN\n#define LIGHTS {}\n", meshDefines[kind], kVariantLights[v]);
+            meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
+            if (!meshPrograms[i]) return false;
+            meshLightsLoc[i] = glGetUniformLocation(meshPrograms[i], "uLights");
+        }
+    for (int i = 0; i < 2; ++i) {
+        const int program = 4 * kLightVariants + i;
+        const std::string defines = fmt::format("{}#define LIGHTS {}\n", meshDefines[i == 0 ? 0 : kUntextured], kMaxLights);
+        meshPrograms[program] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
+        if (!meshPrograms[program]) return false;
+        meshLightsLoc[program] = glGetUniformLocation(meshPrograms[program], "uLights");
     }
     for (int i = 0; i < 2; ++i) {
         particlePrograms[i] = buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true, error,
@@ -412,6 +455,7 @@ bool GlRenderer::Impl::init(std::string* error) {
     instances.reserve(4096);
     sortedInstances.reserve(4096);
     opaqueDraws.reserve(4096);
+    opaqueRuns.reserve(1024);
     blendedDraws.reserve(1024);
     particles.reserve(16384);
     particleRuns.reserve(64);
@@ -482,27 +526,39 @@ void GlRenderer::Impl::ensureTarget(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, uint8_t& boundFlags,
-                                   GLuint& boundTex) {
+void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, MeshState& state) {
     const GlMesh* m = meshes.get(d.mesh);
     if (!m) return;  // destroyed during the frame
-    if (d.flags != boundFlags) {
-        if ((d.flags & (kUnlit | kUntextured)) != (boundFlags & (kUnlit | kUntextured)))
-            glUseProgram(meshPrograms[d.flags & (kUnlit | kUntextured)]);
-        if (d.flags & kDoubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        boundFlags = d.flags;
+    const int program = meshProgram(d);
+    if (program != state.program) glUseProgram(meshPrograms[state.program = program]);
+    const int cull = (d.flags & kDoubleSided) ? 0 : 1;
+    if (cull != state.cull) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        state.cull = cull;
     }
-    if (d.texture != boundTex && !(d.flags & kUntextured)) {
+    if (meshLightsLoc[program] >= 0 && boundLights[program] != d.lights) {
+        // This run's lights, packed in order, as the program's uniforms; the variant's spare places stay
+        // dark (no colour).
+        glm::vec4 data[kMaxLights * 3]{};
+        int n = 0;
+        for (int i = 0; i < lightCount; ++i)
+            if (d.lights & (1u << i)) {
+                for (int k = 0; k < 3; ++k) data[n * 3 + k] = lightData[i][k];
+                ++n;
+            }
+        const int slots = program >= 4 * kLightVariants ? kMaxLights : kVariantLights[program % kLightVariants];
+        glUniform4fv(meshLightsLoc[program], slots * 3, glm::value_ptr(data[0]));
+        boundLights[program] = d.lights;
+    }
+    if (d.texture != state.texture && !(d.flags & kUntextured)) {
         glBindTexture(GL_TEXTURE_2D, d.texture);
-        boundTex = d.texture;
+        state.texture = d.texture;
     }
     glBindVertexArray(m->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
     pointInstanceAttributes(3, 8, sizeof(MeshInstance), base);
-    glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, sizeof(MeshInstance),
-                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, surface) + 8));
     glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count) * (m->indexCount / 3);
@@ -525,19 +581,25 @@ void GlRenderer::Impl::drawOpaque() {
                  sortedInstances.size() * sizeof(MeshInstance));
     if (opaqueDraws.empty()) return;
 
-    glUseProgram(meshPrograms[0]);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    uint8_t boundFlags = 0;
-    GLuint boundTex = 0;
+    // Runs (one instanced call each) go out nearest first: what they hide is then rejected by the
+    // depth test before it is shaded, which on a software rasterizer is most of a frame's cost.
+    opaqueRuns.clear();
     for (size_t i = 0; i < opaqueDraws.size();) {
         size_t j = i + 1;
-        while (j < opaqueDraws.size() && opaqueDraws[j].key == opaqueDraws[i].key) ++j;
-        drawMeshRun(opaqueDraws[i], static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), boundFlags, boundTex);
+        float nearest = opaqueDraws[i].depth;
+        while (j < opaqueDraws.size() && opaqueDraws[j].key == opaqueDraws[i].key)
+            nearest = std::min(nearest, opaqueDraws[j++].depth);
+        opaqueRuns.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), nearest});
         i = j;
     }
+    std::sort(opaqueRuns.begin(), opaqueRuns.end(), [](const OpaqueRun& a, const OpaqueRun& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
+    MeshState state;
+    for (const OpaqueRun& r : opaqueRuns) drawMeshRun(opaqueDraws[r.first], r.first, r.count, state);
 }
 
 void GlRenderer::Impl::drawDecals() {
@@ -595,7 +657,7 @@ void GlRenderer::Impl::drawBlended() {
     glEnable(GL_BLEND);
     bool particleState = false, meshState = false;
     GLuint particleProgram = 0;
-    uint8_t boundFlags = 0;
+    MeshState state;
     GLuint boundTex = 0;
     const auto opaqueCount = static_cast<uint32_t>(opaqueDraws.size());
     auto setBlend = [](BlendMode mode) {
@@ -634,16 +696,12 @@ void GlRenderer::Impl::drawBlended() {
                blendedDraws[blended[j].index].key == d.key && blendedDraws[blended[j].index].blend == d.blend)
             ++j;
         if (!meshState) {
-            // Start from a known state: the lit textured program, culling on.
-            glUseProgram(meshPrograms[0]);
-            glEnable(GL_CULL_FACE);
-            boundFlags = 0;
-            boundTex = 0;
+            state = MeshState{};  // the particles changed program, culling and texture
             meshState = true;
             particleState = false;
         }
         setBlend(d.blend);
-        drawMeshRun(d, opaqueCount + e.index, static_cast<uint32_t>(j - i), boundFlags, boundTex);
+        drawMeshRun(d, opaqueCount + e.index, static_cast<uint32_t>(j - i), state);
         i = j;
     }
     glDepthMask(GL_TRUE);
@@ -766,16 +824,19 @@ bool GlRenderer::Impl::readBack(Image& out) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderer::Impl::capture() {
+bool GlRenderer::Impl::capture() {
     std::string error;
+    bool written = false;
     if (!readBack(captureImage)) {
         logError("screen capture failed: cannot read the frame back");
     } else if (writePng(captureFile, captureImage.view(), &error)) {
         logInfo("screen capture {}x{} written to {}", captureImage.width, captureImage.height, captureFile.string());
+        written = true;
     } else {
         logError("screen capture failed: {}", error);
     }
     captureFile.clear();
+    return written;
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -882,7 +943,7 @@ MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
-    enableInstanceAttributes(3, 9);  // model (4), colour, emissive, uv transform, surface, light list
+    enableInstanceAttributes(3, 8);  // model (4), colour, emissive, uv transform, surface
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     const Bounds b = mesh.bounds();
@@ -942,13 +1003,14 @@ void GlRenderer::beginFrame(const FrameParams& params) {
             scale = 1.0f / std::max(cosInner - cosOuter, 1e-4f);
             offset = -cosOuter * scale;
         }
-        u.lightPosRange[n] = glm::vec4(l.position, 1.0f / (l.range * l.range));
-        u.lightDirSpot[n] = glm::vec4(dir, scale);
-        u.lightColorSpot[n] = glm::vec4(toLinear(l.color) * l.intensity, offset);
+        m.lightData[n][0] = glm::vec4(l.position, 1.0f / (l.range * l.range));
+        m.lightData[n][1] = glm::vec4(dir, scale);
+        m.lightData[n][2] = glm::vec4(toLinear(l.color) * l.intensity, offset);
         m.lightSpheres[n] = glm::vec4(l.position, l.range);
         ++n;
     }
-    u.lightCount = glm::ivec4(n, 0, 0, 0);
+    m.lightCount = n;
+    for (uint16_t& b : m.boundLights) b = 0x100;  // the lights moved: every program's need setting again
 
     // Frustum planes (Gribb-Hartmann) for culling meshes by their bounding spheres.
     const glm::mat4 t = glm::transpose(u.viewProj);
@@ -960,6 +1022,7 @@ void GlRenderer::beginFrame(const FrameParams& params) {
     m.frustum[5] = t[3] - t[2];
     for (glm::vec4& p : m.frustum) p /= glm::length(glm::vec3(p));
     m.cameraForward = cam.rotation * glm::vec3(0, 0, 1);
+    u.cameraDir = glm::vec4(glm::normalize(m.cameraForward), 0.0f);
 }
 
 void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::mat4& world) {
@@ -983,28 +1046,27 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
     const GLuint tex = m.resolveTexture(material.mainTexture, m.whiteTex);
     const uint8_t flags = static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |
                                                (material.doubleSided ? kDoubleSided : 0));
-    // The lights whose range reaches the object's bounds: the shader loops over these only.
-    uint32_t lights = 0, count = 0;
+    // The lights whose range reaches the object's bounds: objects reached by the same ones draw together
+    // and the shader loops over these only.
+    uint8_t lights = 0;
     if (!material.unlit) {
         const float radius = g->radius * scale;
-        for (int i = 0; i < m.uniforms.lightCount.x; ++i) {
+        for (int i = 0; i < m.lightCount; ++i) {
             const glm::vec4& l = m.lightSpheres[i];
             const glm::vec3 d = center - glm::vec3(l);
             const float reach = radius + l.w;
-            if (glm::dot(d, d) < reach * reach) lights |= static_cast<uint32_t>(i) << (4 + 3 * count++);
+            if (glm::dot(d, d) < reach * reach) lights |= static_cast<uint8_t>(1u << i);
         }
     }
-    lights |= count;
-    float packedLights;
-    std::memcpy(&packedLights, &lights, sizeof lights);
     const auto instance = static_cast<uint32_t>(m.instances.size());
     m.instances.push_back({world, toLinear(material.color),
                            glm::vec4(toLinear(material.emissive), material.fog ? 1.0f : 0.0f),
                            glm::vec4(material.textureScale, material.textureOffset),
-                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), packedLights, 0.0f)});
-    const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(tex & 0xffffffu) << 32) | mesh.index;
+                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), 0.0f, 0.0f)});
+    const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(lights) << 48) |
+                         (static_cast<uint64_t>(tex & 0xffffffu) << 24) | (mesh.index & 0xffffffu);
     const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);
-    m.draws.push_back({key, depth, instance, mesh, tex, flags, material.blend});
+    m.draws.push_back({key, depth, instance, mesh, tex, flags, lights, material.blend});
 }
 
 void GlRenderer::drawParticles(const ParticleBatch& batch) {
@@ -1131,7 +1193,10 @@ void GlRenderer::endFrame() {
     m.drawUi();
     glBindVertexArray(0);
 
-    if (!m.captureFile.empty()) m.capture();
+    if (!m.captureFile.empty()) {
+        const std::filesystem::path file = m.captureFile;
+        reportCapture(file, m.capture());
+    }
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
         if (m.glErrorLogs < 10) {
             ++m.glErrorLogs;

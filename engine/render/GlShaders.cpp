@@ -14,14 +14,16 @@ layout(std140) uniform Frame {
     vec4 uAmbient;       // linear rgb
     vec4 uSunDir;        // direction toward the sun (unit)
     vec4 uSunColor;      // linear rgb * intensity
-    vec4 uLightPosRange[8];    // position, 1 / range^2
-    vec4 uLightDirSpot[8];     // spot direction (unit), cone scale
-    vec4 uLightColorSpot[8];   // linear rgb * intensity, cone offset (spot = cos * scale + offset)
-    ivec4 uLightCount;
+    vec4 uCameraDir;     // the way the camera looks (unit)
 };
 float fogFactor(vec3 worldPos) {
     float d = length(worldPos - uCameraPos.xyz);
     return uFogParams.z * clamp((d - uFogParams.x) * uFogParams.y, 0.0, 1.0);
+}
+// The fog's ramp along the view before clamping: linear in the position, so a vertex can compute it and
+// the fragments get it exact by interpolation (the view is narrow: depth and distance differ by < 3 %).
+float fogRamp(vec3 worldPos) {
+    return (dot(worldPos - uCameraPos.xyz, uCameraDir.xyz) - uFogParams.x) * uFogParams.y;
 }
 )";
 
@@ -37,14 +39,22 @@ layout(location = 7) in vec4 iColor;     // linear rgb, alpha
 layout(location = 8) in vec4 iEmissive;  // linear rgb, fog enabled
 layout(location = 9) in vec4 iUvTransform;  // scale xy, offset zw
 layout(location = 10) in vec4 iSurface;  // specular, shininess
-layout(location = 11) in uint iLights;   // lights reaching this object: count in bits 0-3, then 3-bit indices
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmissive;
-out vec2 vSurface;
-flat out uint vLights;
+out vec3 vSurface;  // specular, shininess, fog ramp
+// Unlit, and lit with the sun from the vertices: the fragment's colour is texture * vLitColor + vLitAdd,
+// fogged by vLitAdd.w (clamped; below 0 where there is no fog).
+#if !defined(LIT) || defined(VERTEX_SUN)
+#define FOLDED
+out vec4 vLitColor;  // colour * (ambient + sun), alpha
+out vec4 vLitAdd;    // sun highlight * specular + emissive, fog ramp
+#endif
+#ifdef LIT
+float highlight(float x, float n) { return x / (n - n * x + x); }
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -57,65 +67,113 @@ void main() {
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
     vColor = iColor;
     vEmissive = iEmissive;
-    vSurface = iSurface.xy;
-    vLights = iLights;
+    vSurface = vec3(iSurface.xy, fogRamp(world.xyz));
+#ifdef FOLDED
+    vec3 diffuse = vec3(1.0);
+    vec3 add = iEmissive.rgb;
+#ifdef LIT
+    // The sun and the ambient per vertex: exact on the flat faces the game is built of, and it spares
+    // every fragment the normalizing, the highlight and most of what it would interpolate.
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos.xyz - world.xyz);
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y) + uSunColor.rgb * ndl;
+    add += uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), iSurface.y) * ndl) * iSurface.x;
+#endif
+    vLitColor = vec4(iColor.rgb * diffuse, iColor.a);
+    vLitAdd = vec4(add, iEmissive.w * uFogParams.z > 0.5 ? fogRamp(world.xyz) : -1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// Variants by #define: TEXTURED (else the colour alone), LIT (else unlit).
+// Variants by #define: TEXTURED (else the colour alone), LIT (else unlit), LIGHTS (the number of point
+// and spot lights, 0 to 8), VERTEX_SUN (the sun and ambient come lit from the vertices; without it, for
+// double-sided surfaces, each fragment lights itself from the side it shows).
+//
+// The point and spot lights come per draw call, as uniforms: the renderer draws together only objects
+// reached by the same lights, and picks the variant with room for them, so every fragment of a call runs
+// the same fixed loop over plain values (a software rasterizer pays dearly for a light list that differs
+// from fragment to fragment, or a loop whose length it does not know).
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
+// Per light: position, 1 / range^2; spot direction (unit), cone scale; linear colour * intensity, cone
+// offset (the cone term is cos * scale + offset, clamped).
+#if LIGHTS > 0
+uniform vec4 uLights[3 * LIGHTS];
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmissive;
-in vec2 vSurface;
-flat in uint vLights;
+in vec3 vSurface;
+#if !defined(LIT) || defined(VERTEX_SUN)
+#define FOLDED
+in vec4 vLitColor;
+in vec4 vLitAdd;
+#endif
 out vec4 fragColor;
 // Schlick's stand-in for pow(x, n): a division instead of exp2/log2, which software drivers pay dearly for.
 float highlight(float x, float n) { return x / (n - n * x + x); }
+#if LIGHTS > 0
+void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout vec3 spec) {
+    vec4 posRange = uLights[3 * k];
+    vec4 dirSpot = uLights[3 * k + 1];
+    vec4 colorSpot = uLights[3 * k + 2];
+    vec3 toLight = posRange.xyz - vWorldPos;
+    float d2 = dot(toLight, toLight);
+    vec3 l = toLight * inversesqrt(max(d2, 1e-6));
+    float falloff = clamp(1.0 - d2 * posRange.w, 0.0, 1.0);
+    float cone = clamp(dot(-l, dirSpot.xyz) * dirSpot.w + colorSpot.w, 0.0, 1.0);
+    vec3 radiance = colorSpot.rgb * (falloff * falloff * cone * cone);
+    float nl = max(dot(n, l), 0.0);
+    diffuse += radiance * nl;
+    spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
+}
+#endif
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec3 albedo = tex.rgb * tex.rgb * vColor.rgb;
-    float alpha = tex.a * vColor.a;
+    vec3 base = tex.rgb * tex.rgb;
+    float texAlpha = tex.a;
 #else
-    vec3 albedo = vColor.rgb;
-    float alpha = vColor.a;
+    vec3 base = vec3(1.0);
+    float texAlpha = 1.0;
 #endif
-    vec3 color = albedo;
-#ifdef LIT
+#ifdef FOLDED
+    vec3 color = base * vLitColor.rgb + vLitAdd.rgb;
+    float alpha = texAlpha * vLitColor.a;
+#if defined(LIT) && LIGHTS > 0
+    // Only the lights whose range reaches this draw's objects (chosen on the CPU).
     {
         vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCameraPos.xyz - vWorldPos);
-        float shininess = vSurface.y;
-        // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
-        vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
-        float ndl = max(dot(n, uSunDir.xyz), 0.0);
-        diffuse += uSunColor.rgb * ndl;
-        vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
-        // Only the lights whose range reaches this object (chosen per object on the CPU).
-        int count = int(vLights & 15u);
-        for (int k = 0; k < count; ++k) {
-            int i = int((vLights >> uint(4 + 3 * k)) & 7u);
-            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-            float d2 = dot(toLight, toLight);
-            vec3 l = toLight * inversesqrt(max(d2, 1e-6));
-            float falloff = clamp(1.0 - d2 * uLightPosRange[i].w, 0.0, 1.0);
-            float cone = clamp(dot(-l, uLightDirSpot[i].xyz) * uLightDirSpot[i].w + uLightColorSpot[i].w, 0.0, 1.0);
-            vec3 radiance = uLightColorSpot[i].rgb * (falloff * falloff * cone * cone);
-            float nl = max(dot(n, l), 0.0);
-            diffuse += radiance * nl;
-            spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
-        }
-        color = albedo * diffuse + spec * vSurface.x;
+        vec3 diffuse = vec3(0.0), spec = vec3(0.0);
+        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, vSurface.y, diffuse, spec);
+        color += base * vColor.rgb * diffuse + spec * vSurface.x;
     }
 #endif
-    color += vEmissive.rgb;
-    if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, fogFactor(vWorldPos));
+    color = mix(color, uFogColor.rgb, clamp(vLitAdd.w, 0.0, 1.0));
+#else
+    // Double-sided surfaces: lit per fragment, from the side that faces the camera.
+    vec3 albedo = base * vColor.rgb;
+    float alpha = texAlpha * vColor.a;
+    float shininess = vSurface.y;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos.xyz - vWorldPos);
+    // A touch of sky-versus-ground in the ambient gives boxes some shape in shade.
+    vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
+    float ndl = max(dot(n, uSunDir.xyz), 0.0);
+    diffuse += uSunColor.rgb * ndl;
+    vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
+#if LIGHTS > 0
+    for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, spec);
+#endif
+    vec3 color = albedo * diffuse + spec * vSurface.x + vEmissive.rgb;
+    if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, uFogParams.z * clamp(vSurface.z, 0.0, 1.0));
+#endif
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
 }
 )";
@@ -128,6 +186,10 @@ layout(location = 3) in vec4 iStretch;    // world velocity * stretch
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+#ifndef TEXTURED
+uniform int uAdditive;
+out vec4 vShaded;  // the particle's final colour and alpha (a plain disc's colour is the same all over)
+#endif
 void main() {
     vec3 center = (uView * vec4(iPosSize.xyz, 1.0)).xyz;
     vec3 streak = mat3(uView) * iStretch.xyz;
@@ -148,6 +210,13 @@ void main() {
     vUv = aCorner + 0.5;
     vColor = iColor;
     vFog = fogFactor(iPosSize.xyz);
+#ifndef TEXTURED
+    vec3 color = iColor.rgb;
+    float alpha = iColor.a;
+    if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
+    else color = mix(color, uFogColor.rgb, vFog);
+    vShaded = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+#endif
     gl_Position = uProj * vec4(center + offset, 1.0);
 }
 )";
@@ -159,21 +228,24 @@ uniform int uAdditive;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
+#ifndef TEXTURED
+in vec4 vShaded;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
     vec4 tex = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 color = tex.rgb * tex.rgb * vColor.rgb;
     float alpha = tex.a * vColor.a;
-#else
-    vec2 c = vUv * 2.0 - 1.0;
-    float edge = clamp(1.0 - dot(c, c), 0.0, 1.0);
-    vec3 color = vColor.rgb;
-    float alpha = vColor.a * edge * edge;
-#endif
     if (uAdditive == 1) alpha *= 1.0 - vFog;  // added light fades out in fog
     else color = mix(color, uFogColor.rgb, vFog);
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
+#else
+    // A soft round sprite (rain, sparks): the colour came shaded from the vertices.
+    vec2 c = vUv * 2.0 - 1.0;
+    float edge = clamp(1.0 - dot(c, c), 0.0, 1.0);
+    fragColor = vec4(vShaded.rgb, vShaded.a * edge * edge);
+#endif
 }
 )";
 

@@ -60,10 +60,12 @@ void NullRenderer::endFrame() {
     auto byte = [](float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
     Image img(size_.x, size_.y, {byte(sky_.r), byte(sky_.g), byte(sky_.b), 255});
     std::string error;
-    if (writePng(captureFile_, img.view(), &error))
+    const bool written = writePng(captureFile_, img.view(), &error);
+    if (written)
         logInfo("screen capture (headless, sky only) written to {}", captureFile_.string());
     else
         logError("screen capture failed: {}", error);
+    reportCapture(captureFile_, written);
     captureFile_.clear();
 }
 

@@ -157,6 +157,14 @@ public:
 
     // Writes the next finished frame (drawable size) to a PNG at the end of that frame.
     virtual void requestCapture(const std::filesystem::path& file) = 0;
+    // What became of the captures taken so far: how many were attempted, and the last one's file and
+    // whether it reached the disk (a caller that logs or shows the file checks this first).
+    struct CaptureReport {
+        uint64_t count = 0;
+        std::filesystem::path file;
+        bool written = false;
+    };
+    const CaptureReport& lastCapture() const { return lastCapture_; }
     virtual const FrameStats& lastFrameStats() const = 0;
     virtual glm::ivec2 drawableSize() const = 0;  // pixels
     // The picture the game draws: the drawable, less the bars of a letterboxed window. Pixels.
@@ -166,6 +174,16 @@ public:
     glm::vec2 uiSize() const;
     // Pixels per UI unit: render text at (UI size * this) pixels for crisp labels.
     float uiScale() const;
+
+protected:
+    void reportCapture(const std::filesystem::path& file, bool written) {
+        ++lastCapture_.count;
+        lastCapture_.file = file;
+        lastCapture_.written = written;
+    }
+
+private:
+    CaptureReport lastCapture_;
 };
 
 // A camera's field of view is vertical on screens this wide (width / height) and wider. On narrower ones

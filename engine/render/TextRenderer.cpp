@@ -112,6 +112,10 @@ bool bidiRuns(std::string_view line, std::vector<TextRun>& runs) {
     };
     thread_local std::vector<Cp> cps;
     thread_local std::vector<int> levels;
+    if (cps.capacity() < 256) {  // room for any label's line at once, not grown text by text
+        cps.reserve(256);
+        levels.reserve(256);
+    }
     cps.clear();
     for (size_t i = 0; i < line.size();) {
         const size_t at = i;
@@ -209,29 +213,35 @@ std::unique_ptr<TextRenderer> TextRenderer::create(const FontSettings& fonts, st
             return failWith(fmt::format("cannot open font {}: {}", (bold ? fonts.bold : fonts.regular).string(),
                                         TTF_GetError()));
     if (!hasShaping()) logWarning("SDL_ttf has no HarfBuzz: Arabic will not join or run right to left");
+    // Scratch room for any label's text, so drawing a new text allocates nothing of ours.
+    r->lines_.assign(1, std::string());  // splitLines leaves at least one line, keeping the first's room
+    r->lines_[0].reserve(128);
+    r->runs_.reserve(32);
+    r->runText_.reserve(256);
+    r->scratch_.pixels.reserve(kScratchPixels * 4);
     return r;
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, f] : cache_) TTF_CloseFont(f);
+    for (size_t i = 0; i < cached_; ++i) TTF_CloseFont(cache_[i].font);
     TTF_Quit();
 }
 
 TTF_Font* TextRenderer::font(bool bold, int size, int outline) {
     size = std::clamp(size, 1, 1024);
     outline = std::clamp(outline, 0, 64);
-    const auto key = std::make_tuple(bold, size, outline);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    if (cache_.size() >= 48) {  // window resizes make new sizes; keep the cache from growing forever
-        for (auto& [k, f] : cache_) TTF_CloseFont(f);
-        cache_.clear();
+    for (size_t i = 0; i < cached_; ++i)
+        if (cache_[i].bold == bold && cache_[i].size == size && cache_[i].outline == outline) return cache_[i].font;
+    if (cached_ == kMaxFonts) {
+        for (size_t i = 0; i < cached_; ++i) TTF_CloseFont(cache_[i].font);
+        cached_ = 0;
     }
-    TTF_Font* f = TTF_OpenFont((bold ? fonts_.bold : fonts_.regular).string().c_str(), size);
+    TTF_Font* f = TTF_OpenFont((bold ? fonts_.bold : fonts_.regular).c_str(), size);
     if (!f) return nullptr;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     TTF_SetFontKerning(f, 1);
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    cache_[key] = f;
+    cache_[cached_++] = {bold, size, outline, f};
     return f;
 }
 
@@ -258,13 +268,20 @@ int TextRenderer::lineWidth(std::string_view line, const TextStyle& style) {
 }
 
 void TextRenderer::splitLines(std::string_view text, const TextStyle& style, std::vector<std::string>& lines) {
-    lines.clear();
+    // Lines are assigned over the ones already there, keeping their room: a label's new text then
+    // usually needs no allocation.
+    size_t used = 0;
+    auto put = [&](std::string_view line) {
+        if (used < lines.size()) lines[used].assign(line);
+        else lines.emplace_back(line);
+        ++used;
+    };
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
         std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (style.wrapWidth <= 0) {
-            lines.emplace_back(para);
+            put(para);
         } else {
             std::string line;
             size_t i = 0;
@@ -273,7 +290,7 @@ void TextRenderer::splitLines(std::string_view text, const TextStyle& style, std
                 std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
                 std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && lineWidth(candidate, style) > style.wrapWidth) {
-                    lines.push_back(std::move(line));
+                    put(line);
                     line = std::string(word);
                 } else {
                     line = std::move(candidate);
@@ -281,11 +298,12 @@ void TextRenderer::splitLines(std::string_view text, const TextStyle& style, std
                 if (sp == std::string_view::npos) break;
                 i = sp + 1;
             }
-            lines.push_back(std::move(line));
+            put(line);
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+    lines.resize(used);
 }
 
 std::vector<std::string> TextRenderer::wrap(std::string_view text, const TextStyle& style, int width) {
@@ -313,7 +331,9 @@ bool TextRenderer::render(std::string_view text, const TextStyle& style, Image& 
     const glm::ivec2 size = glm::max(measure(text, style), glm::ivec2(1));  // fills lines_
     out.width = size.x;
     out.height = size.y;
-    out.pixels.assign(static_cast<size_t>(size.x) * size.y * 4, 0);
+    const size_t bytes = static_cast<size_t>(size.x) * size.y * 4;
+    if (bytes > out.pixels.capacity()) out.pixels.reserve(bytes * 2);  // a label's text grows now and then
+    out.pixels.assign(bytes, 0);
 
     const int o = std::max(style.outline, 0);
     const int lineSkip = TTF_FontLineSkip(fill);
@@ -358,7 +378,7 @@ TextTexture::~TextTexture() { release(); }
 
 TextTexture::TextTexture(TextTexture&& o) noexcept
     : fonts_(o.fonts_), renderer_(o.renderer_), text_(std::move(o.text_)), style_(o.style_), rendered_(o.rendered_),
-      texture_(o.texture_), size_(o.size_), image_(std::move(o.image_)), renders_(o.renders_) {
+      texture_(o.texture_), size_(o.size_), renders_(o.renders_) {
     o.texture_ = {};
     o.rendered_ = false;
 }
@@ -373,7 +393,6 @@ TextTexture& TextTexture::operator=(TextTexture&& o) noexcept {
         rendered_ = o.rendered_;
         texture_ = o.texture_;
         size_ = o.size_;
-        image_ = std::move(o.image_);
         renders_ = o.renders_;
         o.texture_ = {};
         o.rendered_ = false;
@@ -391,15 +410,17 @@ bool TextTexture::set(std::string_view text, const TextStyle& style) {
     text_.assign(text);
     style_ = style;
     rendered_ = true;
-    if (!fonts_->render(text_, style_, image_)) {
+    // Rendered into the renderer's scratch image and uploaded: the texture keeps no copy of its own.
+    Image& image = fonts_->scratch_;
+    if (!fonts_->render(text_, style_, image)) {
         logWarning("cannot render text '{}'", text_);
         return false;
     }
     ++renders_;
-    size_ = {image_.width, image_.height};
-    if (!texture_ || !renderer_->updateTexture(texture_, image_.view())) {
+    size_ = {image.width, image.height};
+    if (!texture_ || !renderer_->updateTexture(texture_, image.view())) {
         release();
-        texture_ = renderer_->createTexture(image_.view(), {.repeat = false, .mipmaps = false, .smooth = true});
+        texture_ = renderer_->createTexture(image.view(), {.repeat = false, .mipmaps = false, .smooth = true});
     }
     return true;
 }

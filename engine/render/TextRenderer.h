@@ -2,6 +2,7 @@
 // Text to RGBA images through SDL2_ttf with HarfBuzz shaping: Arabic joins and runs right to left,
 // Cyrillic and accented Latin render from the same fonts. Labels keep a TextTexture, which re-renders
 // only when its text or style changes.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -92,11 +93,22 @@ private:
     void splitLines(std::string_view text, const TextStyle& style, std::vector<std::string>& lines);
 
     FontSettings fonts_;
-    std::map<std::tuple<bool, int, int>, TTF_Font*> cache_;  // (bold, size, outline)
+    // Open fonts by (bold, size, outline), in a fixed table: a label of a new size mid-race adds no node.
+    struct CachedFont {
+        bool bold = false;
+        int size = 0, outline = 0;
+        TTF_Font* font = nullptr;
+    };
+    static constexpr size_t kMaxFonts = 48;  // window resizes make new sizes; the table starts over when full
+    std::array<CachedFont, kMaxFonts> cache_{};
+    size_t cached_ = 0;
     std::vector<std::string> lines_;                          // scratch, reused between calls
     std::vector<TextRun> runs_;                               // scratch
     std::string runText_;                                     // scratch
     std::vector<float> coverage_;                             // scratch
+    friend class TextTexture;
+    static constexpr size_t kScratchPixels = 512 * 512;       // room for the biggest label at once
+    Image scratch_;                                           // every text texture renders through it
 };
 
 // A label's texture: call set() every frame; it renders and uploads only when something changed.
@@ -129,7 +141,6 @@ private:
     bool rendered_ = false;
     TextureHandle texture_;
     glm::ivec2 size_{0};
-    Image image_;
     int renders_ = 0;
 };
 

@@ -11,7 +11,6 @@ bool componentDestroyed(const Component* c) { return c->destroyed_; }
 Transform& Component::transform() const { return owner_->transform(); }
 const Time& Component::time() const { return world_->time(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -7,6 +7,7 @@
 // onDestroy. Timed sequences started by a component keep running while it is disabled; deactivating or
 // destroying its object stops them.
 #include <nlohmann/json_fwd.hpp>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/scene/Handle.h"
@@ -34,7 +35,12 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline below: the frame's walks ask it of every component
+
+    // Families of components that a system walks every frame tell themselves apart by this tag, without
+    // a dynamic_cast per component (the UI walk's widgets).
+    enum class Family : uint8_t { Other, UI };
+    Family family() const { return family_; }
 
     template <class T>
     T* getComponent() const;
@@ -50,9 +56,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A component that does not override a step is found out at its first call (the base marks it) and
+    // then skipped by the world's walk: most components step in one phase or none.
+    virtual void fixedUpdate() { noStep_ |= kNoFixedUpdate; }
+    virtual void update() { noStep_ |= kNoUpdate; }
+    virtual void lateUpdate() { noStep_ |= kNoLateUpdate; }
     virtual void onTriggerEnter(BoxTrigger& /*other*/) {}
     virtual void onTriggerStay(BoxTrigger& /*other*/) {}
     virtual void onTriggerExit(BoxTrigger& /*other*/) {}
@@ -68,6 +76,9 @@ public:
     // Adds figures to the headless run's summary line.
     virtual void summarize(nlohmann::json& /*summary*/) const {}
 
+protected:
+    explicit Component(Family family) : family_(family) {}
+
 private:
     friend class GameObject;
     friend class World;
@@ -80,11 +91,18 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable delivered without a matching onDisable yet
     bool destroyed_ = false;
+    Family family_ = Family::Other;
+    static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    uint8_t noStep_ = 0;  // steps found to be the base's empty ones
 };
 
 }  // namespace eng
 
 #include "engine/scene/GameObject.h"
+
+inline bool eng::Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
 
 template <class T>
 T* eng::Component::getComponent() const {

@@ -21,16 +21,37 @@ struct FreeFrame {
     FreeFrame* next;
 };
 FreeFrame* gFreeFrames[kFrameClasses] = {};
+constexpr std::size_t kFramesPerRefill = 16;
+constexpr std::size_t kWarmClasses = 32;  // up to 2 KiB: the game's sequences
+
+// Carves `count` frames of a class from one allocation. They stay in the pool for good.
+void refill(std::size_t cls, std::size_t count) {
+    auto* block = static_cast<unsigned char*>(::operator new(cls * kFrameStep * count));
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* f = reinterpret_cast<FreeFrame*>(block + i * cls * kFrameStep);
+        f->next = gFreeFrames[cls];
+        gFreeFrames[cls] = f;
+    }
+}
 }  // namespace
+
+SequenceRunner::SequenceRunner() {
+    entries_.reserve(256);  // a race's sequences at once, without growing mid-race
+    // The small classes are filled before the first scene, so a race's first lane change, blinking lamp
+    // or "+10" finds its frame waiting.
+    for (std::size_t cls = 1; cls <= kWarmClasses; ++cls)
+        if (!gFreeFrames[cls]) refill(cls, cls <= kWarmClasses / 2 ? 2 * kFramesPerRefill : kFramesPerRefill);
+}
 
 void* Sequence::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + kFrameStep - 1) / kFrameStep;
     if (cls >= kFrameClasses) return ::operator new(size);
-    if (FreeFrame* f = gFreeFrames[cls]) {
-        gFreeFrames[cls] = f->next;
-        return f;
-    }
-    return ::operator new(cls * kFrameStep);
+    // A class that ran dry gets a few frames at once, so a race reaches its most sequences at a time
+    // in a few steps rather than one allocation per new high.
+    if (!gFreeFrames[cls]) refill(cls, kFramesPerRefill);
+    FreeFrame* f = gFreeFrames[cls];
+    gFreeFrames[cls] = f->next;
+    return f;
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {

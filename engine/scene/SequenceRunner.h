@@ -15,6 +15,7 @@ struct Time;
 
 class SequenceRunner {
 public:
+    SequenceRunner();
     ~SequenceRunner();
 
     void start(Component& host, Sequence sequence, const Time& time);

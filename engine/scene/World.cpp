@@ -222,10 +222,14 @@ void World::startPending() {
 }
 
 void World::stepAll(void (Component::*step)()) {
+    const uint8_t skip = step == &Component::fixedUpdate ? Component::kNoFixedUpdate
+                         : step == &Component::update    ? Component::kNoUpdate
+                         : step == &Component::lateUpdate ? Component::kNoLateUpdate
+                                                          : 0;
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || (c->noStep_ & skip) || !c->started_ || !c->isActiveAndEnabled()) continue;
         (c->*step)();
     }
 }

@@ -110,6 +110,14 @@ void UISystem::setRenderer(Renderer* renderer, TextureCache* textures, TextRende
                        renderer_->createTexture(ui::makeCircleImage(kCirclePixels).view(), uiOptions));
     rounded_ = textures_->get(kRoundedName);
     circle_ = textures_->get(kCircleName);
+    // Text textures made ahead: a label first shown in the middle of a race ("+10") takes one of these.
+    if (text_) {
+        textSlots_.reserve(kTextSlotsAhead * 2);
+        while (textSlots_.size() < kTextSlotsAhead) {
+            textSlots_.emplace_back();
+            textSlots_.back().texture = std::make_unique<TextTexture>(*text_, *renderer_);
+        }
+    }
 }
 
 void UISystem::releaseRenderResources() {
@@ -130,6 +138,12 @@ TextTexture* UISystem::textTexture(UILabel& label) {
     // A slot left by a label that is gone, else a new one. Labels are made rarely, not per frame.
     size_t i = 0;
     while (i < textSlots_.size() && textSlots_[i].owner) ++i;
+    // A free slot with its texture made first, else any free one, else a new one.
+    for (size_t k = 0; k < textSlots_.size(); ++k)
+        if (!textSlots_[k].owner && textSlots_[k].texture) {
+            i = k;
+            break;
+        }
     if (i == textSlots_.size()) textSlots_.emplace_back();
     TextSlot& s = textSlots_[i];
     s.owner = &label;
@@ -139,9 +153,15 @@ TextTexture* UISystem::textTexture(UILabel& label) {
 }
 
 void UISystem::sceneUnloaded(World&) {
-    // The old scene's labels are gone: give their textures back.
-    for (TextSlot& s : textSlots_)
-        if (!s.owner) s.texture.reset();
+    // The old scene's labels are gone: give their textures back (the slots made ahead get fresh ones).
+    for (size_t i = 0; i < textSlots_.size(); ++i) {
+        TextSlot& s = textSlots_[i];
+        if (s.owner) continue;
+        s.texture.reset();
+        if (i < kTextSlotsAhead && renderer_ && text_) {
+            s.texture = std::make_unique<TextTexture>(*text_, *renderer_);
+        }
+    }
     std::erase_if(touches_, [](const TouchState& t) { return !t.pressed; });
 }
 
@@ -193,7 +213,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     bool mirror = false;
     bool takesTouches = false;
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || !u->isActiveAndEnabled()) continue;
         switch (u->uiKind()) {
             case UIKind::Root:
@@ -253,7 +273,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
 
     // Panels first: their alpha and clip hold for the widgets of their own object too.
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || u->uiKind() != UIKind::Panel || !u->isActiveAndEnabled()) continue;
         const auto* panel = static_cast<UIPanel*>(u);
         n.alpha *= clamp01(panel->alpha);
@@ -268,7 +288,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     UIWidget* tintTarget = button ? button->tintTarget.get() : nullptr;
     const glm::vec4 tint = button ? button->currentTint() : glm::vec4(1.0f);
     for (const auto& owned : components) {
-        auto* u = dynamic_cast<UIComponent*>(owned.get());
+        auto* u = UIComponent::of(owned.get());
         if (!u || u->uiKind() != UIKind::Widget || !u->isActiveAndEnabled()) continue;
         auto* w = static_cast<UIWidget*>(u);
         n.alpha *= clamp01(w->alpha);

@@ -18,15 +18,19 @@ class Localization;
 class UISystem;
 struct UIDrawContext;
 
-// Which UI component a component is, so the system's walk needs one cast per component.
+// Which UI component a component is, so the system's walk needs no cast beyond the family tag.
 enum class UIKind : uint8_t { Root, Widget, Panel, Anchor, Button, Slider, Toggle, TouchBlocker, Mirror };
 
 class UIComponent : public Component {
 public:
     UIKind uiKind() const { return kind_; }
+    // The UI component behind a component of the UI family, else null (no RTTI).
+    static UIComponent* of(Component* c) {
+        return c->family() == Family::UI ? static_cast<UIComponent*>(c) : nullptr;
+    }
 
 protected:
-    explicit UIComponent(UIKind kind) : kind_(kind) {}
+    explicit UIComponent(UIKind kind) : Component(Family::UI), kind_(kind) {}
 
 private:
     UIKind kind_;

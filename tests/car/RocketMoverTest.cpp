@@ -108,7 +108,8 @@ TEST(RocketMover, RocketAfterRocketTheTrafficKeepsComing) {
     EXPECT_GT(w.until([&] { return w.spawner().activeCount() == 3; }, 5), 0);
 }
 
-// A rocket nobody sees any more is removed: out past the camera's far plane, or out of its view.
+// A rocket nobody sees any more is removed (switched off, back in the launcher's pool): out past the
+// camera's far plane, or out of its view. The next launch takes it again.
 TEST(RocketMover, ARocketOutOfViewIsRemoved) {
     TrafficWorld w;
     w.holdPlayerSpeed(100);
@@ -117,8 +118,9 @@ TEST(RocketMover, ARocketOutOfViewIsRemoved) {
     ASSERT_TRUE(h);
     float lastZ = 0;
     const double gone = w.until([&] {
-        if (RocketMover* r = h.get()) lastZ = r->transform().position().z;
-        return !h;
+        RocketMover* r = h.get();
+        if (r && r->gameObject().activeSelf()) lastZ = r->transform().position().z;
+        return !r || !r->gameObject().activeSelf();
     }, 10);
     ASSERT_GT(gone, 0);
     const float cameraZ = w.world.findWithTag("MainCamera")->transform().position().z;
@@ -133,5 +135,39 @@ TEST(RocketMover, ARocketOutOfViewIsRemoved) {
     EXPECT_FALSE(aside->isSeen());
     h = aside;
     w.frames(2);
-    EXPECT_FALSE(h);
+    EXPECT_FALSE(h && h->gameObject().activeSelf());
+}
+
+// Rockets are reused: each launch after a hit flies from the launch point as the first did, at the same
+// starting speed, and knocks out the car ahead; the same few objects fly again and again.
+TEST(RocketMover, APutAwayRocketFliesAgainLikeANewOne) {
+    Options o;
+    o.templates = {"traffic/saloon_blue", "traffic/van"};
+    TrafficWorld w(o);
+    w.holdPlayerSpeed(100);
+    std::vector<eng::Handle<RocketMover>> flown;
+    float firstSpeed = 0, firstLead = 0;
+    for (int i = 0; i < 5; ++i) {
+        TrafficMover& target = w.place(i % 2, 1, w.car().getPosZ() + 300, 60);
+        w.tapKey(eng::Key::R);
+        RocketMover* rocket = rocketIn(w.world);
+        ASSERT_NE(rocket, nullptr) << "launch " << i;
+        const float lead = rocket->transform().position().z - w.car().getPosZ();
+        if (i == 0) {
+            firstSpeed = rocket->rocketSpeed;
+            firstLead = lead;
+        }
+        EXPECT_FLOAT_EQ(rocket->rocketSpeed, firstSpeed) << "launch " << i;
+        EXPECT_NEAR(lead, firstLead, 1e-2) << "launch " << i;
+        flown.emplace_back(rocket);
+        ASSERT_GT(w.until([&] { return !target.isOnRoad(); }, 3), 0) << "launch " << i;
+        w.seconds(1);
+    }
+    int distinct = 0;
+    for (size_t i = 0; i < flown.size(); ++i) {
+        bool seen = false;
+        for (size_t k = 0; k < i; ++k) seen |= flown[k].get() == flown[i].get();
+        distinct += !seen;
+    }
+    EXPECT_LE(distinct, 3);
 }

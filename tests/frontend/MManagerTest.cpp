@@ -17,6 +17,7 @@
 #include <sstream>
 #include "save/SecureSaveGameManager.h"
 #include "services/CrossPromoManager.h"
+#include "services/MyAdmobManager.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(MenuTest, ALockedLiveryIsUnlockedByACompletedVideoAtOnceAndAfterARestart)
 
     // A restart brings the unlock back through the start-up.
     race_test::resetClassWideState();
-    MyVideoAdManager::setNetwork(&video_);
+    MyAdmobManager::setNetwork(&video_);
     load("brevant");
     EXPECT_TRUE(Globals::hasCar3);
     EXPECT_FALSE(Globals::hasCar2);

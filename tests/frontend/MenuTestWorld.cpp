@@ -5,6 +5,7 @@
 #include "core/ObjectSearch.h"
 #include "save/SecureSaveGameManager.h"
 #include "services/CrossPromoManager.h"
+#include "services/MyAdmobManager.h"
 
 namespace menu_test {
 
@@ -13,7 +14,7 @@ MenuTest::MenuTest() {
         std::filesystem::remove(assets_.root() / "scenes" / (std::string(scene) + ".json"));
     eng::SceneLoader::clearCache();
     CrossPromoManager::VelmoInitialized = false;
-    MyVideoAdManager::setNetwork(&video_);
+    MyAdmobManager::setNetwork(&video_);
     GPGSManager::Instance().setClient(&services_);
 }
 

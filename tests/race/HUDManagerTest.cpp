@@ -250,7 +250,7 @@ TEST_F(HUDManagerTest, CrashWithoutVideoFinishesAndShowsTheResultsAfterNineTenth
 }
 
 TEST_F(HUDManagerTest, ContinueOfferIsMadeOnceAndFreezesAfterItsSlide) {
-    MyVideoAdManager::setNetwork(&video_);
+    useVideoNetwork();
     load();
     startRace();
     crash();
@@ -284,7 +284,7 @@ TEST_F(HUDManagerTest, ContinueOfferIsMadeOnceAndFreezesAfterItsSlide) {
 TEST_F(HUDManagerTest, RefusingTheOfferByButtonOrBackKeyEndsTheRace) {
     for (bool byBackKey : {false, true}) {
         SCOPED_TRACE(byBackKey ? "back key" : "no button");
-        MyVideoAdManager::setNetwork(&video_);
+        useVideoNetwork();
         load();
         startRace();
         crash();
@@ -304,7 +304,7 @@ TEST_F(HUDManagerTest, RefusingTheOfferByButtonOrBackKeyEndsTheRace) {
 }
 
 TEST_F(HUDManagerTest, VideoClosedBeforeItsRewardLeavesTheOfferUpFrozen) {
-    MyVideoAdManager::setNetwork(&video_);
+    useVideoNetwork();
     load();
     startRace();
     crash();

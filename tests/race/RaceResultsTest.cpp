@@ -125,7 +125,7 @@ TEST_F(RaceResultsTest, ResultsVideoPaysFiveHundredAndTheBackKeyClosesOnlyTheRew
         SaveGameManager::saveTotalMoney(0, true);
         video_.shown = 0;
         raceAndCrash(0);
-        MyVideoAdManager::setNetwork(&video_);  // a video has loaded since the crash
+        useVideoNetwork();  // a video has loaded since the crash
         const float vungleX = object("Panel_Vungle").transform().localPosition().x;
         click(button);
         EXPECT_EQ(video_.shown, 1);
@@ -156,7 +156,7 @@ TEST_F(RaceResultsTest, ResultsVideoPaysFiveHundredAndTheBackKeyClosesOnlyTheRew
 }
 
 TEST_F(RaceResultsTest, VideoWatchedForTheContinueResumesWithoutCash) {
-    MyVideoAdManager::setNetwork(&video_);
+    useVideoNetwork();
     load();
     startRace();
     for (int i = 0; i < 5; ++i) hud().playWow(0, 120);

@@ -67,13 +67,7 @@ struct GameRun {
     // What the saved game holds after the run, read from its preference file.
     template <class F>
     auto saved(F&& read) const {
-        eng::PreferenceStore store(dir / "data" / "prefs.json");
-        eng::PreferenceStore::setCurrent(&store);
-        zuStorage::reset();
-        auto value = read();
-        eng::PreferenceStore::setCurrent(nullptr);
-        zuStorage::reset();
-        return value;
+        return race_test::readSavedGame(dir / "data" / "prefs.json", std::forward<F>(read));
     }
 };
 

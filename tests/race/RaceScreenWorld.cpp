@@ -11,6 +11,7 @@
 #include "race/HUDManager.h"
 #include "save/SaveConfig.h"
 #include "save/zuStorage.h"
+#include "services/MyAdmobManager.h"
 
 namespace race_test {
 
@@ -35,7 +36,7 @@ void resetClassWideState() {
     HUDManager::curScore = 0;
     HUDManager::closeDialogCallback.clear();
     SoundManager::soundVolume = SoundManager::musicVolume = 1;
-    MyVideoAdManager::setNetwork(nullptr);
+    MyAdmobManager::reset();
     GPGSManager::Instance().setClient(nullptr);
     eng::Device::setNeverSleep(false);
 }
@@ -125,6 +126,11 @@ void RaceScreenTest::startRace() {
 void RaceScreenTest::crash() {
     GameStateManager::carState = CarState::CRASHED;
     ++GameStateManager::timesCrashed;
+}
+
+void RaceScreenTest::useVideoNetwork() {
+    MyAdmobManager::setNetwork(&video_);
+    MyVideoAdManager::Init();
 }
 
 HUDManager& RaceScreenTest::hud() {

@@ -20,7 +20,9 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UISystem.h"
+#include "save/zuStorage.h"
 #include "services/GPGSManager.h"
+#include "services/AdNetwork.h"
 #include "services/MyVideoAdManager.h"
 #include "support/TempAssets.h"
 
@@ -35,14 +37,18 @@ namespace race_test {
 constexpr double kDt = 1.0 / 60.0;
 
 // A rewarded-video network whose video is ready when told; showing it only counts.
-class FakeVideoNetwork : public MyVideoAdManager::Network {
+class FakeVideoNetwork : public AdNetwork, public RewardBasedVideoAd {
 public:
     bool available = true;
     int shown = 0;
     int requested = 0;
-    bool isVideoAvailable() override { return available; }
-    void requestVideoAd() override { ++requested; }
-    void displayVideo() override { ++shown; }
+    void initialize(std::string_view) override {}
+    void setAppPauseBehindAds(bool) override {}
+    RewardBasedVideoAd& rewardBasedVideo() override { return *this; }
+    void setCallbacks(Callbacks) override {}
+    void loadAd(const AdRequest&, std::string_view) override { ++requested; }
+    bool isLoaded() const override { return available; }
+    void show() override { ++shown; }
 };
 
 // A game-services client that is signed in when told and writes down what it is sent.
@@ -69,6 +75,19 @@ public:
 // Puts the class-wide state of the game back to a fresh program's.
 void resetClassWideState();
 
+// What a saved game holds, read from its preference file alone as a restarted program would (for runs
+// of the game program, whose store is gone once it has ended).
+template <class F>
+auto readSavedGame(const std::filesystem::path& prefsFile, F&& read) {
+    eng::PreferenceStore store(prefsFile);
+    eng::PreferenceStore::setCurrent(&store);
+    zuStorage::reset();
+    auto value = read();
+    eng::PreferenceStore::setCurrent(nullptr);
+    zuStorage::reset();
+    return value;
+}
+
 class RaceScreenTest : public ::testing::Test {
 protected:
     RaceScreenTest();
@@ -87,6 +106,8 @@ protected:
     void startRace();
     // The crash detector's report.
     void crash();
+    // The fake network installed and the video manager started on it (its video loaded unless told).
+    void useVideoNetwork();
 
     HUDManager& hud();
     CarMover& car();

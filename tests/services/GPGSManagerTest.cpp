@@ -39,6 +39,10 @@ TEST_F(GPGSManagerTest, ScoreUnlocksEveryAchievementItReachesInAscendingOrder) {
         client.calls.clear();
         services.ScoreAchievements(c.score);
         EXPECT_EQ(client.calls, c.unlocked) << c.score;
+        // Every game over asks again; an achievement already unlocked is the services' business.
+        client.calls.clear();
+        services.ScoreAchievements(c.score);
+        EXPECT_EQ(client.calls, c.unlocked) << "again " << c.score;
     }
 }
 

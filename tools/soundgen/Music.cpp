@@ -447,11 +447,25 @@ Buffer race3() {
     return Renderer(song).render();
 }
 
+// The soundtrack of the desktop's rewarded video (an advert for another game): 160 BPM, C major, four
+// bars, exactly 6 s, fading out over its last half second, peaking at -1 dBFS. Made as a loop like the others, then faded,
+// so the tails that ring round into its start are heard under its first notes only faintly.
+Buffer advertJingle() {
+    static const Song song{160, 48, kMajor, Groove::FourOnFloor, BassLine::Offbeat, LeadTone::Square, 5005,
+                           {{4, {0, 4, 5, 3}, 2, true, true, true, true, 2, false}}};
+    Buffer out = Renderer(song).render();
+    fadeIn(out, 0.01);
+    fadeOut(out, 0.5);
+    normalizePeak(out, -1.0);  // adverts play a little louder than the game's music
+    return out;
+}
+
 }  // namespace
 
 std::vector<ClipDef> musicClips() {
     return {
         {"music/menu1", true, menuMusic},
+        {"ads/harbour_run", false, advertJingle},
         {"music/1", true, race1},
         {"music/2", true, race2},
         {"music/3", true, race3},

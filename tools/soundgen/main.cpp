@@ -1,4 +1,4 @@
-// Writes the game's sounds as 16-bit mono WAV files: soundgen OUTPUT_DIR PATH...
+// Writes the game's sounds as mono Ogg Vorbis files: soundgen OUTPUT_DIR PATH...
 // Each PATH is a resource path ("sounds/horn"); every clip the generator knows must be asked for, so the
 // build's list of outputs and the generator cannot drift apart.
 #include <chrono>
@@ -11,6 +11,7 @@
 
 #include "tools/soundgen/Clips.h"
 #include "tools/soundgen/Master.h"
+#include "tools/soundgen/OggWriter.h"
 
 int main(int argc, char** argv) {
     using namespace soundgen;
@@ -47,10 +48,11 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, i] {
             const ClipDef& c = wanted[i];
             const Buffer b = c.make();
-            const std::filesystem::path file = outDir / (c.path + ".wav");
+            const std::filesystem::path file = outDir / (c.path + ".ogg");
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
-            if (!writeWav(file.string(), b)) {
+            std::filesystem::remove(outDir / (c.path + ".wav"), ec);  // left by older builds, found first
+            if (!writeOggAtPeak(file.string(), b)) {
                 failed[i] = 1;
                 reports[i] = "cannot write " + file.string();
                 return;

@@ -514,14 +514,24 @@ def options_dialog():
                        [node("Slider_%s_Thumb_Dot" % name, None, [sprite(22, 22, YELLOW, base + 8, shape="Circle")])])]),
         ]
 
+    # The usage-statistics switch: AnalyticsToggle keeps it and the platform's analytics in step.
+    usage = "%s/Dialog_Options/Options_Card/Toggle_Usage" % UI
     return dialog("Dialog_Options", base, [
-        card("Options_Card", (0, 0), 720, 480, base + 2, [
-            node("Options_Icon", (0, 178), [sprite(64, 64, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
-            title("Options_Title", (0, 112), "label_options", base + 4, size=48, w=640),
+        card("Options_Card", (0, 0), 720, 560, base + 2, [
+            node("Options_Icon", (0, 218), [sprite(64, 64, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
+            title("Options_Title", (0, 152), "label_options", base + 4, size=48, w=640),
             node("OptionsSliderManager", None, [{"type": "OptionsSliderManager"}],
-                 row("Sound", 20, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
-                 row("Music", -80, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
-            button("Button_Options_OK", (0, -180), 320, 96, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
+                 row("Sound", 60, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
+                 row("Music", -40, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
+            node("Toggle_Usage", (-250, -125), [sprite(52, 52, NAVY, base + 5, radius=12),
+                                                {"type": "UIToggle", "value": True,
+                                                 "checkmark": usage + "/Toggle_Usage_Check"},
+                                                {"type": "AnalyticsToggle"}],
+                 [node("Toggle_Usage_Check", None, [sprite(40, 40, GREEN, base + 6,
+                                                           texture="textures/ui/icon_check.png")])]),
+            node("Label_Usage", (50, -125), [label(520, 44, 28, base + 5, key="label_usage_statistics",
+                                                   bold=False, alignment="Left")]),
+            button("Button_Options_OK", (0, -215), 320, 96, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
                    key="label_ok", icon_tex="textures/ui/icon_check.png", font=38),
         ]),
     ])
@@ -732,6 +742,7 @@ def start_scene():
     return {"comment": "The first scene: picks the graphics quality and goes to the studio's logo after 0.4 s.",
             "objects": [
                 {"name": "StartAndGoToLogo", "components": [{"type": "StartAndGoToLogo"}]},
+                {"name": "ImmersiveMode", "components": [{"type": "ImmersiveModeInitializer"}]},
                 node("StartUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#000000", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")])]),
@@ -743,7 +754,7 @@ def brevant_scene():
             "objects": [
                 {"name": "LocalizeAtlas", "components": [{"type": "LocalizeAtlas"}]},
                 {"name": "InitAndGoToMenu", "components": [{"type": "InitAndGoToMenu"}]},
-                {"name": "CrossPromoManager", "components": [{"type": "CrossPromoManager"}]},
+                {"name": "CrossPromoManager", "prefab": "services/CrossPromoManager"},
                 node("LogoUI", None, [{"type": "UIRoot"}], [
                     node("Backdrop", None, [sprite(100, 100, "#ffffff", 0, shape="Rect"),
                                             anchor("Center", stretch="Both")]),

@@ -337,26 +337,6 @@ def smoke_puff(u, v, x, y):
 smoke_puff.noise = Fractal(95, 4, 3)
 
 
-def debris(u, v, x, y):
-    """A torn shard of bodywork and carbon: a jagged dark piece with a lit edge (crash debris)."""
-    a = math.atan2(v - 0.5, u - 0.5)
-    r = math.hypot(u - 0.5, v - 0.5)
-    corners = debris.corners
-    # The shard's outline: straight edges between jagged corners.
-    k = (a + math.pi) / (2 * math.pi) * len(corners)
-    i = int(k) % len(corners)
-    t = k - int(k)
-    edge = corners[i] * (1 - t) + corners[(i + 1) % len(corners)] * t
-    if r > edge:
-        return (0, 0, 0, 0)
-    rim = smoothstep(edge - 0.09, edge - 0.02, r)
-    c = mix(hexcol("#2b2e35"), hexcol("#b9bec6"), rim * 0.8)
-    c = mix(c, hexcol("#8c1d1d"), 0.35 * (1 - rim) * (v > 0.55))
-    return (c[0], c[1], c[2], 255 * (1 - smoothstep(edge - 0.015, edge, r)))
-
-
-debris.corners = [0.46, 0.22, 0.4, 0.3, 0.47, 0.18, 0.36]
-
 
 
 
@@ -386,7 +366,6 @@ def main():
     out("textures/env/sky_day.png", 512, 128, image(512, 128, sky_day))
     out("textures/env/sky_night.png", 512, 128, image(512, 128, sky_night))
     out("textures/env/smoke_puff.png", 32, 32, image(32, 32, smoke_puff))
-    out("effects/debris.png", 32, 32, image(32, 32, debris))
     w, h, pix = flame_sheet()
     out("sprites/muzzle_flash_sheet.png", w, h, pix)
 

@@ -66,6 +66,23 @@ TEST_F(NullBackend, VolumePitchAndMasterAreClamped) {
     }
 }
 
+TEST_F(NullBackend, DuckingTurnsDownAllButTheExemptSourcesAndKeepsTheirOwnVolumes) {
+    const AudioSourceId video = audio_.createSource();
+    audio_.setDuckExempt(video, true);
+    audio_.setVolume(src_, 0.8f);
+    audio_.setDuck(0.25f);
+    EXPECT_FLOAT_EQ(audio_.outputVolume(src_), 0.2f);
+    EXPECT_FLOAT_EQ(audio_.outputVolume(video), 1.0f);
+    audio_.setVolume(src_, 0.4f);  // a fade while ducked moves the source's own volume
+    EXPECT_FLOAT_EQ(audio_.volume(src_), 0.4f);
+    EXPECT_FLOAT_EQ(audio_.outputVolume(src_), 0.1f);
+    audio_.setDuck(1);
+    EXPECT_FLOAT_EQ(audio_.outputVolume(src_), 0.4f);
+    audio_.setDuck(-3);
+    EXPECT_EQ(audio_.duck(), 0.0f);
+    EXPECT_EQ(audio_.outputVolume(AudioSourceId{}), 0.0f);
+}
+
 TEST_F(NullBackend, PlayRunsTheClockUntilTheClipEnds) {
     audio_.play(src_);  // no clip: nothing to play
     EXPECT_FALSE(audio_.isPlaying(src_));

@@ -19,6 +19,7 @@ struct Expected {
 constexpr Expected kClips[] = {
     {"music/menu1", 38.4, true, -1.0},  {"music/1", 45.0, true, -1.0},
     {"music/2", 54.857, true, -1.0},    {"music/3", 43.636, true, -1.0},
+    {"ads/harbour_run", 6.0, false, -1.0},
     {"sounds/engine", 4.0, true, -1.5}, {"sounds/engine_accel", 15.0, false, -1.5},
     {"sounds/horn", 0.75, false, -1.0}, {"sounds/crash", 2.6, false, -1.0},
     {"sounds/hit1", 0.45, false, -1.0}, {"sounds/hit2", 0.4, false, -1.0},
@@ -61,7 +62,9 @@ TEST(GeneratedSounds, EveryClipLoadsWithItsLengthLevelAndSeam) {
         EXPECT_EQ(clip->sampleRate(), 44100);
         EXPECT_NEAR(clip->length(), e.seconds, 0.01);
         EXPECT_LE(peakDb(*clip), e.peakDb + 0.05);  // never clipped
-        EXPECT_GE(peakDb(*clip), e.peakDb - (e.loop && e.path[0] == 'm' ? 4.0 : 0.1));  // music: loudness sets the level
+        // Lossy coding moves a noisy sound's peak; the generator keeps it from passing the mark and within
+        // about half a decibel below it (music: loudness sets the level).
+        EXPECT_GE(peakDb(*clip), e.peakDb - (e.loop && e.path[0] == 'm' ? 4.0 : 0.6));
         if (e.loop) expectSeamless(*clip);
     }
 }
