@@ -196,8 +196,8 @@ def car_materials(paint):
         mat("head", "#fff7df", emissive=[1.0, 0.95, 0.82], unlit=True),   # 6
         mat("tail", "#b3160d", emissive=[0.62, 0.04, 0.02], unlit=True),  # 7
         mat("plate", "#e9e7dc", specular=0.3),                      # 8
-        mat("tail_glow", "#ff3520", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True),  # 9
-        mat("head_glow", "#fff0cc", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True),  # 10
+        mat("tail_glow", "#ff3520", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True, glow=True),  # 9
+        mat("head_glow", "#fff0cc", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True, glow=True),  # 10
         mat("amber", "#e8902a", emissive=[0.45, 0.22, 0.02], unlit=True),  # 11: unlit indicator lenses
     ]
 
@@ -246,7 +246,7 @@ def mirrors(w, y, z):
 def stop_lamp(name, x, y, z, lw, lh, mirror_name):
     """A brake light: a bright lens over the tail lamp and its halo; off until the car brakes."""
     lens = mat("brake", "#ff2414", emissive=[1.0, 0.12, 0.05], unlit=True)
-    halo = mat("brake_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True)
+    halo = mat("brake_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
     flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True)
     return obj(name, (x, y, z), comps=[renderer([lens, halo], [
         part("box", (0, 0, -0.05), (lw * 0.92, lh * 0.92, 0.1), 0),
@@ -258,7 +258,7 @@ def stop_lamp(name, x, y, z, lw, lh, mirror_name):
 def signal_lamp(name, side, w, front_z, rear_z, y_front, y_rear):
     """A turn signal: amber lamps at the front and rear corner of one side, blinking together."""
     lamp = mat("signal", "#ffb21f", emissive=[1.0, 0.62, 0.06], unlit=True)
-    halo = mat("signal_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True)
+    halo = mat("signal_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
     flare = mat("signal_flare", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True)
     x = side * (w / 2 - 0.45)
     parts = [
@@ -284,8 +284,8 @@ def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2,
     """The named children every traffic car has, fitted to its size and lamp positions."""
     lw, lh = tail_lamp
     lx = tail_x if tail_x is not None else w / 2 - lw / 2 - 0.35
-    flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True)
-    beam = mat("light_pool", "#fff2d0", texture=POOL_TEX, blend="Additive", unlit=True)
+    flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
+    beam = mat("light_pool", "#fff2d0", texture=POOL_TEX, blend="Additive", unlit=True, glow=True, glowGrows=False)
     length = front + back
     trig_h = max(5.0, height * 0.8)
     # The side volumes lie just outside the body, beyond the player's box (6.2 either side of the car, and
@@ -307,11 +307,40 @@ def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2,
             comps=[renderer([flare], [part("quad", (0, 0, 0), (lw * 4, lh * 6, 1))])]),
         obj("shadow", (0, 0, (front - back) / 2),
             comps=[{"type": "BlobShadowRenderer", "size": r((w + 2.0, length + 3.0)), "opacity": 0.55}]),
+        # The pool of the headlights on the road ahead (a plane is 10 across).
         obj("tr_light_ground", (0, 0.07, front + 26),
-            comps=[renderer([beam], [part("plane", (0, 0, 0), (w * 1.1, 1, 48))])]),
+            comps=[renderer([beam], [part("plane", (0, 0, 0), (w * 0.15, 1, 4.8))])]),
     ]
     kids.extend(extra)
     return kids
+
+
+def big_rear(w, z, top, bottom, materials):
+    """Parts lighting a big vehicle's back at z: a row of amber clearance lamps and red corner markers
+    under the roof edge with their halos, red-and-white tape low down, and a soft wash of light over the
+    doors. Adds its materials to `materials`; returns the parts."""
+    first = len(materials)
+    materials += [mat("clearance", "#ffb21f", emissive=[1.0, 0.6, 0.08], unlit=True),
+                  mat("marker", "#ff2414", emissive=[0.95, 0.1, 0.05], unlit=True),
+                  mat("tape_red", "#e0301e", emissive=[0.35, 0.04, 0.02], specular=0.6),
+                  mat("tape_white", "#f4f1ea", emissive=[0.3, 0.3, 0.28], specular=0.6),
+                  mat("lamp_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True),
+                  mat("marker_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True),
+                  mat("wash", "#4a4438", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True, glowGrows=False)]
+    amber, red, tape_red, tape_white, amber_glow, red_glow, wash = range(first, first + 7)
+    p = []
+    for i in range(5):
+        x = (i - 2) * (w - 3.0) / 4
+        p.append(part("box", (x * 0.55, top - 0.6, z - 0.05), (0.7, 0.45, 0.1), amber))
+        p.append(part("quad", (x * 0.55, top - 0.6, z - 0.2), (2.0, 1.6, 1), amber_glow))
+    for s in (-1, 1):
+        p.append(part("box", (s * (w / 2 - 0.5), top - 0.6, z - 0.05), (0.6, 0.9, 0.1), red))
+        p.append(part("quad", (s * (w / 2 - 0.5), top - 0.6, z - 0.2), (2.2, 2.6, 1), red_glow))
+    for k in range(8):
+        x = -w / 2 + 0.9 + k * (w - 1.8) / 7
+        p.append(part("box", (x, bottom, z - 0.06), ((w - 1.8) / 8, 0.55, 0.06), tape_red if k % 2 else tape_white))
+    p.append(part("quad", (0, (top + bottom) / 2, z - 0.1), (w * 0.95, (top - bottom) * 0.95, 1), wash))
+    return p
 
 
 def traffic_car(name, comment, paint, w, front, back, height, body_parts, lamps, flags=None, extra_children=(),
@@ -464,6 +493,7 @@ def truck():
                                        mat("trailer", "#e6e4de", specular=0.35),
                                        mat("band", "#1d4f91", specular=0.5),
                                        mat("reflector", "#d83a1c", emissive=[0.25, 0.03, 0.0])]
+    p += big_rear(w, -34.8, 21.6, 5.6, mats)
     traffic_car("truck", "A big lorry: a blue cab pulling a long white box trailer. Keeps to lanes 2 and 3.",
                 "#1d4f91", w, front, back, 22, p,
                 {"rear_y": 4.0, "front_y": 4.2, "tail": (2.6, 1.0), "tail_x": w / 2 - 1.8},
@@ -492,6 +522,7 @@ def bus():
                                        mat("skirt", "#2f6a3c", specular=0.5),
                                        mat("destination", "#ffb84a", emissive=[0.9, 0.55, 0.1], unlit=True)]
     assert mat_dest == len(mats) - 1
+    p += big_rear(w, -32.0, 16.8, 4.2, mats)
     traffic_car("bus", "A yellow and green town bus. Keeps to lanes 2 and 3.", "#f2c230", w, front, back, 18, p,
                 {"rear_y": 5.5, "front_y": 4.4, "tail": (1.4, 2.6), "tail_x": w / 2 - 1.0},
                 flags={"isBig": True}, materials=mats)

@@ -63,6 +63,9 @@ ENG_COMPONENT(RenderSettings) {
     t.field("fogColor", &RenderSettings::fogColor);
     t.field("fogStart", &RenderSettings::fogStart);
     t.field("fogEnd", &RenderSettings::fogEnd);
+    t.field("glowScale", &RenderSettings::glowScale);
+    t.field("glowStrength", &RenderSettings::glowStrength);
+    t.field("wetness", &RenderSettings::wetness);
 }
 void RenderSettings::onEnable() {
     join(this);

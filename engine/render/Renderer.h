@@ -70,6 +70,13 @@ struct FrameParams {
     DirectionalLight sun;
     std::array<PointLight, kMaxLights> lights{};
     int lightCount = 0;  // how many entries of `lights` are used
+    // Lamps' halos (materials marked `glow`): their size and brightness over the materials' own. Night
+    // scenes raise both; day scenes lower the brightness.
+    float glowScale = 1.0f;
+    float glowStrength = 1.0f;
+    // 0..1: how wet the ground is. Surfaces with a `wet` share darken and mirror the horizon's colour (the
+    // fog colour) at grazing angles, and catch the lamps' highlights more sharply.
+    float wetness = 0.0f;
 
     // Appends a light while there is room; returns false when all 8 are taken.
     bool addLight(const PointLight& light) {

@@ -77,6 +77,18 @@ def wheel(name, diameter, width):
     return obj(name, comps=[renderer(mats, parts)])
 
 
+def running_lights():
+    """Lamps that glow with the scene, apart from the bodywork: the rain light's halo, and the low beam's
+    pool on the road ahead (the flash's own light objects stay off until flashed)."""
+    mats = [mat("tail_glow", "#ff3520", texture="traffic/textures/glow.png", blend="Additive", unlit=True, glow=True),
+            mat("low_beam", "#8a826e", texture="textures/env/headlight_beam.png", blend="Additive", unlit=True,
+                glow=True, glowGrows=False)]
+    return obj("running_lights", comps=[renderer(mats, [
+        part("quad", (0, 2.4, -17.4), (3.4, 2.6, 1), 0),   # the rain light's halo
+        part("plane", (0, 0.07, 40), (1.3, 1, 4.4), 1),    # low beam on the road (planes are 10 across)
+    ])])
+
+
 def car_body_renderer():
     mats = [
         mat("car_chasis", "#ffffff", texture="textures/cars/livery0_chasis.png", specular=0.6, shininess=48),
@@ -185,6 +197,7 @@ def car0():
         obj("rear_left_dummy", (-rx, rear_d / 2, rz)),
         obj("rear_right_dummy", (rx, rear_d / 2, rz)),
         obj("shadow_dummy"),
+        running_lights(),
         lamp("stop_left", (-3.5, 4.6, -17.65), "left_flare_mirror"),
         lamp("stop_right", (3.5, 4.6, -17.65), "right_flare_mirror"),
         lamp("stop_middle", (0, 2.95, -17.3), "middle_flare_mirror"),
@@ -323,10 +336,13 @@ def tree(name, x, z, rnd, autumn=False):
 
 
 def street_lamp(name, x, z, side):
-    mats = [mat("pole", "#5a5f66", specular=0.5), mat("lamp", "#fff7da", emissive=[0.3, 0.28, 0.2])]
+    mats = [mat("pole", "#5a5f66", specular=0.5), mat("lamp", "#fff7da", emissive=[0.55, 0.52, 0.42]),
+            mat("lamp_glow", "#fff1c8", texture="traffic/textures/glow.png", blend="Additive", unlit=True,
+                glow=True)]
     p = [part("cylinder", (0, 11, 0), (0.8, 11, 0.8), 0),
          part("box", (-side * 4, 22, 0), (8, 0.5, 0.7), 0),
-         part("box", (-side * 7.5, 21.6, 0), (2.4, 0.6, 1.4), 1)]
+         part("box", (-side * 7.5, 21.6, 0), (2.4, 0.6, 1.4), 1),
+         part("quad", (-side * 7.5, 21.2, -0.9), (6, 4, 1), 2)]
     return obj(name, (x, 0, z), comps=[renderer(mats, p)])
 
 
@@ -384,11 +400,14 @@ def cactus(name, x, z, rnd):
 def desert_lamp(name, x, z, side):
     """A tall road lamp with a sodium light and its pool of light on the road."""
     mats = [mat("pole", "#4a4e55", specular=0.4), mat("lamp", "#ffc36b", emissive=[1.0, 0.7, 0.35], unlit=True),
-            mat("pool", "#ffb060", texture="textures/env/light_pool.png", blend="Additive", unlit=True)]
+            mat("pool", "#ffb060", texture="textures/env/light_pool.png", blend="Additive", unlit=True),
+            mat("lamp_glow", "#ffb45a", texture="traffic/textures/glow.png", blend="Additive", unlit=True,
+                glow=True)]
     p = [part("cylinder", (0, 12, 0), (0.9, 12, 0.9), 0),
          part("box", (-side * 5, 24, 0), (10, 0.5, 0.8), 0),
          part("box", (-side * 9.5, 23.5, 0), (3, 0.6, 1.6), 1),
-         part("plane", (-side * 14, 0.05 - 0, 0), (5.0, 1, 5.0), 2)]
+         part("plane", (-side * 14, 0.05 - 0, 0), (5.0, 1, 5.0), 2),
+         part("quad", (-side * 9.5, 23.0, -1.0), (7, 4.5, 1), 3)]
     light = obj("lamp_light", (-side * 9.5, 22, 0), comps=[{"type": "Light", "kind": "Point", "color": [1.0, 0.72, 0.4],
                                                            "intensity": 2.2, "range": 70}])
     return obj(name, (x, 0, z), comps=[renderer(mats, p)], children=[light])
@@ -494,9 +513,11 @@ def scene(name, desert, race_screen=True, traffic=True):
         renderer([sky], [part("quad", (0, 0, 0), (1000, 140, 1))])])]))
 
     if desert:
+        # Night: the lamps' halos large and bright.
         objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.12, 0.19, 0.38],
                                                     "ambientColor": [0.25, 0.3, 0.45], "fog": True,
-                                                    "fogColor": [0.12, 0.19, 0.38], "fogStart": 220, "fogEnd": 950}]))
+                                                    "fogColor": [0.12, 0.19, 0.38], "fogStart": 220, "fogEnd": 950,
+                                                    "glowScale": 1.8, "glowStrength": 1.6}]))
         objects.append(obj("Moon", rotation=[38, 25, 0], comps=[{"type": "Light", "kind": "Directional",
                                                                "color": [0.66, 0.74, 1.0], "intensity": 0.8}]))
     else:
