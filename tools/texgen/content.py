@@ -260,8 +260,8 @@ def dashes(x, material, count=8, length=12.0, width=0.9):
 
 def road_surface(desert):
     asphalt = "textures/road/asphalt_desert.png" if desert else "textures/road/asphalt.png"
-    mats = [mat("asphalt", "#ffffff", texture=asphalt, textureScale=[3, 7], specular=0.08),
-            mat("line", "#f4f4f0" if not desert else "#efe9d6", specular=0.1)]
+    mats = [mat("asphalt", "#ffffff", texture=asphalt, textureScale=[3, 7], specular=0.08, wet=1),
+            mat("line", "#f4f4f0" if not desert else "#efe9d6", specular=0.1, wet=0.5)]
     half = 46 if not desert else 44
     p = [part("box", (0, -0.1, 0), (half * 2, 0.2, PIECE), 0),
          part("box", (-40, 0.02, 0), (1.2, 0.04, PIECE), 1),
@@ -501,7 +501,8 @@ def scene(name, desert, race_screen=True, traffic=True):
     else:
         objects.append(obj("HUDManagerNoUI", comps=[{"type": "HUDManagerNoUI"}]))
 
-    sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_day.png",
+    # The desert by night; the suburb under rain, so under an overcast sky.
+    sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_rain.png",
               unlit=True, fog=False)
     objects.append(obj("Main Camera", (0, 32, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
         {"type": "Camera", "fieldOfView": 15, "nearPlane": 2, "farPlane": 1400},
@@ -521,11 +522,13 @@ def scene(name, desert, race_screen=True, traffic=True):
         objects.append(obj("Moon", rotation=[38, 25, 0], comps=[{"type": "Light", "kind": "Directional",
                                                                "color": [0.66, 0.74, 1.0], "intensity": 0.8}]))
     else:
-        objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.83, 0.91, 0.96],
-                                                    "ambientColor": [0.5, 0.55, 0.62], "fog": True,
-                                                    "fogColor": [0.83, 0.91, 0.96], "fogStart": 260, "fogEnd": 980}]))
+        # Rain: a grey horizon, a wet road, a weak sun behind the clouds and the lamps' halos faint by day.
+        objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.66, 0.71, 0.76],
+                                                    "ambientColor": [0.5, 0.54, 0.6], "fog": True,
+                                                    "fogColor": [0.71, 0.74, 0.77], "fogStart": 230, "fogEnd": 920,
+                                                    "glowStrength": 0.55, "wetness": 0.8}]))
         objects.append(obj("Sun", rotation=[48, -35, 0], comps=[{"type": "Light", "kind": "Directional",
-                                                              "color": [1.0, 0.97, 0.9], "intensity": 1.1}]))
+                                                              "color": [0.88, 0.9, 0.96], "intensity": 0.8}]))
 
     spawner = {"type": "RandomCarSpawner", "lanes": LANES}
     if traffic:

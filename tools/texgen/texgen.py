@@ -265,6 +265,27 @@ sky_day.hills = Fractal(72, 4, 3)
 sky_day.tree = Fractal(73, 32, 2)
 
 
+def sky_rain(u, v, x, y):
+    """The suburb under rain: a low, heavy overcast, darker above, brightening towards a grey horizon."""
+    top, horizon, fog = hexcol("#5d6773"), hexcol("#a9b3bc"), hexcol("#b4bdc5")
+    c = mix(top, horizon, smoothstep(0.0, 0.64, v))
+    # Rolls of cloud: darker bellies over lighter gaps, stretched sideways by the wind.
+    cl = sky_rain.clouds.value(u, v * 1.6 % 1.0)
+    streak = sky_rain.streaks.value(u * 3 % 1.0, v * 0.5)
+    c = mix(c, hexcol("#4b545f"), smoothstep(0.45, 0.75, cl) * (1 - smoothstep(0.3, 0.62, v)) * 0.75)
+    c = mix(c, hexcol("#c3cbd2"), smoothstep(0.6, 0.85, streak) * smoothstep(0.25, 0.55, v) * 0.35)
+    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
+    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
+    if v > trees:
+        far = mix(hexcol("#7d8c88"), hexcol("#919e9c"), sky_day.hills.value(u * 3 % 1.0, v))
+        c = mix(far, fog, smoothstep(trees, 0.86, v))
+    return c
+
+
+sky_rain.clouds = Fractal(74, 4, 5)
+sky_rain.streaks = Fractal(75, 6, 3)
+
+
 def sky_night(u, v, x, y):
     top, horizon, fog = hexcol("#060b22"), hexcol("#1c2c58"), hexcol("#1f3061")
     c = mix(top, horizon, smoothstep(0.0, 0.62, v))
@@ -365,6 +386,7 @@ def main():
     out("textures/env/headlight_beam.png", 64, 64, image(64, 64, headlight_beam))
     out("textures/env/sky_day.png", 512, 128, image(512, 128, sky_day))
     out("textures/env/sky_night.png", 512, 128, image(512, 128, sky_night))
+    out("textures/env/sky_rain.png", 512, 128, image(512, 128, sky_rain))
     out("textures/env/smoke_puff.png", 32, 32, image(32, 32, smoke_puff))
     w, h, pix = flame_sheet()
     out("sprites/muzzle_flash_sheet.png", w, h, pix)
