@@ -242,12 +242,16 @@ def weather():
         "shapeSize": [220, 2, 220], "space": "World", "stretch": 0.028}}
     write("particles/my_rain", {"object": obj("my_rain", rotation=[0, 0, 4], comps=[rain],
                                               comment="Rain over one road piece; slanted a little by the wind.")})
-    snow = {"type": "ParticleEmitter", "settings": {
-        "maxParticles": 900, "emissionRate": 200, "lifetimeMin": 4.0, "lifetimeMax": 4.6,
-        "velocityMin": [-4, -13, -3], "velocityMax": [4, -9, 3], "sizeStart": 0.8, "sizeEnd": 0.6,
-        "colorStart": [1, 1, 1, 0.75], "colorEnd": [1, 1, 1, 0.0], "shape": "Box", "shapeSize": [220, 2, 220],
-        "space": "World"}}
-    write("particles/snow_low_2", {"object": obj("snow_low_2", comps=[snow], comment="Light snow over one road piece.")})
+    # The desert's weather: sand blown across the road by the wind, low and in streaks, from the emitter
+    # the game knows as its snow.
+    sand = {"type": "ParticleEmitter", "settings": {
+        "maxParticles": 800, "emissionRate": 300, "lifetimeMin": 2.0, "lifetimeMax": 2.6,
+        "velocityMin": [34, -5, -8], "velocityMax": [52, 1, -2], "sizeStart": 0.9, "sizeEnd": 1.4,
+        "colorStart": [0.9, 0.76, 0.55, 0.55], "colorEnd": [0.82, 0.68, 0.5, 0.0], "shape": "Box",
+        "shapeSize": [240, 22, 220], "space": "World", "stretch": 0.045}}
+    # The emitter is placed 47 above the road; the sand blows in the lowest 20 or so.
+    write("particles/snow_low_2", {"object": obj("snow_low_2", comment="Sand blowing across one road piece, low over "
+                                                 "the desert.", children=[obj("sand", (0, -36, 0), comps=[sand])])})
 
 
 # --- Road pieces --------------------------------------------------------------------------------------
