@@ -9,6 +9,7 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
+#include "frontend/SaveFailedNotice.h"
 #include "services/DesktopServices.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         DesktopControls::defineActions(actions);
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
     };
+    setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };
     // The desktop's rewarded videos and game services, with their command-line options.
     DesktopServices::addTo(setup);
     return eng::runGame(argc, argv, setup);

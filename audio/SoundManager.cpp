@@ -5,6 +5,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "core/RaceEvents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +24,7 @@ constexpr float IDLE_ENGINE_PITCH = 0.75f;
 constexpr double START_SOUND_SECONDS = 13.5;
 constexpr float ENGINE_FADE_IN_SECONDS = 1.5f;
 constexpr float RACE_MUSIC_FADE_IN_SECONDS = 1.5f;
+constexpr float CRASH_FADE_SECONDS = 0.8f;  // the car's engine and horn after a crash
 constexpr int RACE_TRACKS = 3;  // "music/1" to "music/3"
 // Pitch steps of the engine loop per speed step: bigger until the pitch reaches 1.1, then smaller.
 constexpr float PITCH_STEP_LOW = 0.025f;
@@ -56,7 +58,21 @@ eng::ClipPtr clipAt(const std::string& path) {
 // Start-up ---------------------------------------------------------------------------------------------
 
 void SoundManager::awake() {
+    listenToTheRace();
     startUp();
+}
+
+// The sounds of what happens in the race, heard in the frame's event pass.
+void SoundManager::listenToTheRace() {
+    eng::EventChannel& events = world().events();
+    events.listen<CarPassed>(*this, [this](const CarPassed&) { playTrafficPass(); });
+    events.listen<LightContact>(*this, [this](const LightContact&) { playRandomHit(); });
+    events.listen<RoadEdgeHit>(*this, [this](const RoadEdgeHit&) { playRandomHit(); });
+    events.listen<Crash>(*this, [this](const Crash& c) {
+        playCrashAudio(c.mySpeed - c.trafficSpeed);
+        fadeOutCarSounds(CRASH_FADE_SECONDS);
+    });
+    events.listen<SpeedUp>(*this, [this](const SpeedUp&) { increaseCarEnginePitch(); });
 }
 
 void SoundManager::startUp() {
@@ -131,7 +147,7 @@ void SoundManager::startInGameMusic() {
     if (!s || s->isPlaying()) return;
     int track;
     do {
-        track = eng::Random::shared().range(1, RACE_TRACKS + 1);
+        track = eng::Random::presentation().range(1, RACE_TRACKS + 1);
     } while (track == GameStateManager::lastPlayedMusicNo);
     s->setClip(clipAt("music/" + std::to_string(track)));
     GameStateManager::lastPlayedMusicNo = track;
@@ -166,12 +182,12 @@ eng::Sequence SoundManager::fadeoutAndDestroy(float fadeTime, eng::Handle<eng::A
 }
 
 void SoundManager::fadeOutMusic(float time) {
-    if (eng::AudioSource* s = audioSourceInGameMusic.get()) tweenVolume(*s, 0, time, "pauseMusic", true);
+    if (eng::AudioSource* s = audioSourceInGameMusic.get()) tweenVolume(*s, 0, time, &SoundManager::pauseMusic, true);
 }
 
 void SoundManager::fadeInMusic(float time) {
     if (eng::AudioSource* s = audioSourceInGameMusic.get())
-        tweenVolume(*s, musicVolume * MUSIC_VOLUME_KATSAYISI, time, "resumeMusic", true);
+        tweenVolume(*s, musicVolume * MUSIC_VOLUME_KATSAYISI, time, &SoundManager::resumeMusic, true);
 }
 
 void SoundManager::stopMusic() {
@@ -211,7 +227,7 @@ void SoundManager::playOneShotFrom(const eng::Handle<eng::AudioSource>& source, 
         warnOnce(1u << (16 + which), "no clips for", REQUIRED_NAMES[which]);
         return;
     }
-    const eng::ClipRef& clip = clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::shared().range(0, n))];
+    const eng::ClipRef& clip = clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::presentation().range(0, n))];
     if (clip) s->playOneShot(clip.clip);
 }
 
@@ -264,7 +280,7 @@ void SoundManager::resetCarHornSound() {
 }
 
 void SoundManager::fadeOutHorn(float time) {
-    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, 0, time, "stopCarHorn");
+    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, 0, time, &SoundManager::stopCarHorn);
 }
 
 void SoundManager::fadeInCarHorn(float time) {
@@ -326,7 +342,7 @@ void SoundManager::increaseCarEnginePitch() {
 }
 
 void SoundManager::fadeOutCarEngine(float time, bool /*isAI*/) {
-    if (eng::AudioSource* s = current()) tweenVolume(*s, 0, time, "pauseMotor");
+    if (eng::AudioSource* s = current()) tweenVolume(*s, 0, time, &SoundManager::pauseMotorDone);
 }
 
 void SoundManager::fadeInCarEngine(float time, bool /*isResumed*/) {
@@ -367,7 +383,7 @@ void SoundManager::setAudioAmbulanceSiren(eng::AudioSource* sirenAudioSource) {
 
 void SoundManager::fadeOutAmbulanceSiren(float time) {
     eng::AudioSource* s = audioAmbulanceSiren.get();
-    if (s && s->enabled()) tweenVolume(*s, 0, time, "pauseAmbulanceSiren");
+    if (s && s->enabled()) tweenVolume(*s, 0, time, &SoundManager::pauseAmbulanceSiren);
 }
 
 void SoundManager::fadeInAmbulanceSiren(float time) {
@@ -396,7 +412,7 @@ void SoundManager::stopAmbulanceSiren() {
 // Rain -------------------------------------------------------------------------------------------------
 
 void SoundManager::fadeOutRain(float time) {
-    if (eng::AudioSource* s = audioRain.get()) tweenVolume(*s, 0, time, "stopRain");
+    if (eng::AudioSource* s = audioRain.get()) tweenVolume(*s, 0, time, &SoundManager::stopRain);
 }
 
 void SoundManager::fadeInRain(float time) {
@@ -447,14 +463,17 @@ void SoundManager::stopAllSounds() {
     stopRain();
 }
 
-void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, void (SoundManager::*onComplete)(),
                                bool realTime) {
     const eng::Handle<eng::AudioSource> target(&source);
     eng::Tween& t = world().tweens().value(source.getVolume(), to, time, [target](float v) {
         if (eng::AudioSource* s = target.get()) s->setVolume(v);
     });
     t.setRealTime(realTime);
-    if (onComplete) t.onComplete(this, onComplete);
+    if (onComplete)
+        t.onComplete([self = eng::Handle<SoundManager>(this), onComplete] {
+            if (SoundManager* sm = self.get()) (sm->*onComplete)();
+        });
 }
 
 // Registration -----------------------------------------------------------------------------------------
@@ -493,7 +512,7 @@ ENG_COMPONENT(SoundManager) {
     t.state("SIREN_VOLUME_KATSAYISI", &SoundManager::SIREN_VOLUME_KATSAYISI);
     t.state("THUNDER_VOLUME_KATSAYISI", &SoundManager::THUNDER_VOLUME_KATSAYISI);
 
-    // Operations reachable by name: tween completions and anything else that calls by name.
+    // Operations reachable by name, for scene and UI data.
     t.operation("startMenuMusic", &SoundManager::startMenuMusic);
     t.operation("startInGameMusic", &SoundManager::startInGameMusic);
     t.operation("playRandomHit", &SoundManager::playRandomHit);

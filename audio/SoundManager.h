@@ -1,7 +1,8 @@
 #pragma once
 // Plays every sound of the game: menu and race music, the player car's engine and horn, one-shot
 // effects, the traffic ambulance's siren and the rain loop. One object named "SoundManager" per scene
-// that makes sound; other components find it once and call these operations.
+// that makes sound; other components find it once and call these operations. What happens in a race
+// (a car passed, a contact, a crash, the road edge, a speed-up) it hears on the event channel.
 #include <cstdint>
 #include <vector>
 
@@ -104,7 +105,7 @@ public:
 
     void awake() override;
 
-    // The no-argument form of pauseMotor that a finished fade-out calls by name ("pauseMotor").
+    // The no-argument form of pauseMotor: the end of the engine's fade-out, and "pauseMotor" by name.
     void pauseMotorDone();
 
 private:
@@ -126,7 +127,9 @@ private:
     void playOneShotFrom(const eng::Handle<eng::AudioSource>& source, Required which,
                          const std::vector<eng::ClipRef>& clips, int choices);
     void warnOnce(uint32_t bit, const char* what, const char* name);
-    void tweenVolume(eng::AudioSource& source, float to, float time, const char* onComplete,
+    void listenToTheRace();
+    // The source's volume to `to` over `time` seconds; then onComplete, when given.
+    void tweenVolume(eng::AudioSource& source, float to, float time, void (SoundManager::*onComplete)(),
                      bool realTime = false);
     void startUp();
 

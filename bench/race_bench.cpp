@@ -59,7 +59,7 @@ Result run(const std::string& scene, bool drawing) {
         eng::UISystem ui(world);
         if (drawing) ui.setRenderer(&renderer, &graphics.textures());
         eng::installAudio(world, true);
-        eng::Random::shared().seed(1);
+        eng::Random::seedAll(1);
         Globals::reachedMaxSpeed = false;
         GameStateManager::gameState = GameState::MAIN_MENU;
         world.loadSceneNow(scene);

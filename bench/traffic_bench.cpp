@@ -83,7 +83,7 @@ Result run(const std::string& scene, bool traffic, bool drawing) {
         eng::World world;
         if (graphics) world.addSystem(graphics.get());
         eng::installAudio(world, true);
-        eng::Random::shared().seed(1);
+        eng::Random::seedAll(1);
         Globals::reachedMaxSpeed = false;
         Globals::trafficWarmedUp = false;
         GameStateManager::gameState = GameState::MAIN_MENU;

@@ -1,15 +1,14 @@
 #include "car/BrakeButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(BrakeButton) {}
 
 void BrakeButton::awake() {
-    hudManager = &control_relay::findHud(*this);
+    hudManager = &CarControls::find(*this);
 }
 
 void BrakeButton::onPress(bool down) {
-    if (HUDManager* hud = hudManager.get()) hud->brakePressed(down);
+    if (CarControls* hud = hudManager.get()) hud->brakePressed(down);
 }

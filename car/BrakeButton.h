@@ -3,11 +3,11 @@
 // UIButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class BrakeButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;  // the race screen, found when created
+    eng::Handle<CarControls> hudManager;  // the race screen, found when created
 
     void awake() override;
     void onPress(bool down) override;

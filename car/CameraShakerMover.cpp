@@ -65,7 +65,7 @@ void CameraShakerMover::update() {
 
     // The camera is not brought back to the centre when a shake ends; it stays inside the box.
     if (shakeDuration >= 0) {
-        eng::Random& rnd = eng::Random::shared();
+        eng::Random& rnd = eng::Random::presentation();
         const float rx = rnd.range(-shakeAmount, shakeAmount);
         const float ry = rnd.range(-shakeAmount, shakeAmount);
         p.x = std::clamp(p.x + dt * rx * curCarSpeed * 0.12f, initCameraPos.x - 0.25f, initCameraPos.x + 0.25f);

@@ -2,20 +2,18 @@
 
 #include <string_view>
 
-#include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
 #include "car/CarCrashedMover.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/ObjectSearch.h"
+#include "core/RaceEvents.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "traffic/AmbulanceController.h"
-#include "traffic/TrafficCrashedMover.h"
-#include "traffic/TrafficMover.h"
+#include "car/TrafficContact.h"
 
 ENG_COMPONENT(CarCollisionDetector) {
     t.field("explosion", &CarCollisionDetector::explosion);
@@ -30,20 +28,11 @@ namespace {
 
 constexpr int kBlinkPhases = 30;
 
-// The traffic car a volume belongs to: the volume's parent, carrying both traffic behaviours.
-struct TrafficContact {
-    TrafficMover* mover = nullptr;
-    TrafficCrashedMover* crashed = nullptr;
-    explicit operator bool() const { return mover && crashed; }
-};
-
-TrafficContact trafficOf(const eng::BoxTrigger& volume) {
-    TrafficContact c;
-    if (eng::Transform* parent = volume.transform().parent()) {
-        c.mover = parent->gameObject().getComponent<TrafficMover>();
-        c.crashed = parent->gameObject().getComponent<TrafficCrashedMover>();
-    }
-    return c;
+// The traffic car a volume belongs to: the volume's parent, which answers the contact.
+TrafficContact* trafficOf(const eng::BoxTrigger& volume) {
+    eng::Transform* parent = volume.transform().parent();
+    TrafficContact* traffic = parent ? parent->gameObject().getComponent<TrafficContact>() : nullptr;
+    return traffic && traffic->isTrafficCar() ? traffic : nullptr;
 }
 
 bool isSideVolume(const eng::BoxTrigger& volume) {
@@ -59,6 +48,13 @@ bool blinksWithTheCar(std::string_view name) {
 
 }  // namespace
 
+// The race scene's start switches the contacts on (GameStateManager moves the race to STARTING).
+void CarCollisionDetector::awake() {
+    world().events().listen<GameStateChanged>(*this, [this](const GameStateChanged& c) {
+        if (c.to == GameState::STARTING) setEnabled(true);
+    });
+}
+
 void CarCollisionDetector::start() {
     curBlinkNo = 0;
     curBlinkTimer = 0;
@@ -68,12 +64,10 @@ void CarCollisionDetector::start() {
     carTransform = &transform();
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraShakerMover = cam->getComponent<CameraShakerMover>();
     if (!cameraShakerMover) cameraShakerMover = w.findComponent<CameraShakerMover>();
-    if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     carBoxCollider = getComponent<eng::BoxTrigger>();
     if (!carBoxCollider) eng::logWarning("CarCollisionDetector on \"{}\": no BoxTrigger, so no contacts", gameObject().name());
     carMover = getComponent<CarMover>();
     carCrashedMover = getComponent<CarCrashedMover>();
-    ambulanceController = getComponent<AmbulanceController>();
 
     // Our own car's "full_body" first, so another object with that tag cannot be taken for it.
     eng::GameObject* fullBody = findTaggedInside(*transform().root(), "full_body");
@@ -90,40 +84,38 @@ void CarCollisionDetector::start() {
 // Contacts ------------------------------------------------------------------------------------------------
 
 void CarCollisionDetector::onTriggerEnter(eng::BoxTrigger& other) {
-    const TrafficContact traffic = trafficOf(other);
+    TrafficContact* traffic = trafficOf(other);
     CarMover* car = carMover.get();
     if (!traffic || !car) return;  // not a traffic car's volume
     const float mySpeed = car->getSpeed();
-    const float trafficSpeed = traffic.mover->getSpeed();
+    const float trafficSpeed = traffic->contactSpeed();
     if (GameStateManager::carState != CarState::GOING) return;
 
     const float speedDiff = mySpeed - trafficSpeed;
     if (speedDiff >= 5) {
-        crash(mySpeed, trafficSpeed, *traffic.crashed);
+        crash(mySpeed, trafficSpeed, *traffic);
         return;
     }
 
     // A light contact: the traffic car is knocked out, the player drives on at the same speed.
     const eng::GameObject& volume = other.gameObject();
     if (isSideVolume(other)) {
-        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
+        if (!traffic->knockedOut()) knockOut(*traffic, {mySpeed, trafficSpeed, true});
         car->resetRotation();
         GameStateManager::changeState(world(), CarHitState::TINY_HIT_SIDE);
     } else if (volume.compareTag("back_trigger")) {
         startSequence(tinyHitFront());
-        if (!traffic.crashed->enabled()) knockOut(*traffic.crashed);
+        if (!traffic->knockedOut()) knockOut(*traffic, {mySpeed, trafficSpeed, false});
     }
 }
 
-void CarCollisionDetector::knockOut(TrafficCrashedMover& crashed) {
-    if (SoundManager* sm = soundManager.get()) sm->playRandomHit();
+void CarCollisionDetector::knockOut(TrafficContact& traffic, const LightContact& contact) {
+    world().events().publish(contact);  // the hit sound
     if (CameraShakerMover* cam = cameraShakerMover.get()) cam->shakeWithDuration(0.25f);
-    crashed.setEnabled(true);
-    crashed.turnSignalsOn(true);
-    crashed.turnStopsOn(true);
+    traffic.knockOut();
 }
 
-void CarCollisionDetector::crash(float mySpeed, float trafficSpeed, TrafficCrashedMover& crashed) {
+void CarCollisionDetector::crash(float mySpeed, float trafficSpeed, TrafficContact& traffic) {
     GameStateManager::changeState(world(), CarState::CRASHED);
     GameStateManager::timesCrashed += 1;
     GameStateManager::crashedOnce = true;
@@ -133,16 +125,13 @@ void CarCollisionDetector::crash(float mySpeed, float trafficSpeed, TrafficCrash
         const glm::vec3 at(car->getPosX(), 20, carTransform->position().z + car->getFrontLength() - 1.5f);
         world().instantiate(explosion.path, at);
     }
-    if (SoundManager* sm = soundManager.get()) sm->playCrashAudio(mySpeed - trafficSpeed);
+    world().events().publish(Crash{mySpeed, trafficSpeed});  // the crash sound, and the car's fading
     car->setEnabled(false);
     if (CarCrashedMover* wreck = carCrashedMover.get()) {
         wreck->setCrashSpeed(trafficSpeed, mySpeed);
         wreck->setEnabled(true);
     }
-    if (SoundManager* sm = soundManager.get()) sm->fadeOutCarSounds(0.8f);
-    crashed.setEnabled(true);
-    crashed.turnSignalsOn(true);
-    crashed.turnStopsOn(true);
+    traffic.knockOut();
 }
 
 // Alongside a traffic car the body is held straight, so a lane move makes no sideways progress.
@@ -176,8 +165,7 @@ void CarCollisionDetector::resetGame() {
     }
     GameStateManager::changeState(world(), CarHitState::NONE);
     blinkCarOn = true;
-    GameStateManager::changeState(world(), CarState::BLINKING);
-    if (AmbulanceController* siren = ambulanceController.get()) siren->blinkStarted();
+    GameStateManager::changeState(world(), CarState::BLINKING);  // a siren on the car hides its bodies
 }
 
 void CarCollisionDetector::fixedUpdate() {
@@ -199,6 +187,5 @@ void CarCollisionDetector::stepBlink(float dt) {
     if (eng::BoxTrigger* volume = carBoxCollider.get()) volume->setEnabled(true);
     curBlinkNo = 0;
     curBlinkTimer = 0;
-    GameStateManager::changeState(world(), CarState::GOING);
-    if (AmbulanceController* siren = ambulanceController.get()) siren->blinkFinished();
+    GameStateManager::changeState(world(), CarState::GOING);  // ... and shows them again
 }

@@ -5,7 +5,9 @@
 // than the traffic car is a crash: the car is handed to CarCrashedMover, an explosion is shown and the
 // camera shakes, and the race screen decides how the run ends. Anything slower is a light contact: the
 // traffic car is knocked out of the flow while the player drives on. After the continue (resetGame) the
-// car blinks for about three seconds (30 phases of 0.1 s), during which contacts are ignored.
+// car blinks for about three seconds (30 phases of 0.1 s), during which contacts are ignored. The car's
+// states move through GameStateManager::changeState, so a siren controller on the car (AmbulanceController)
+// hears when the blinking starts and ends.
 #include <vector>
 
 #include "engine/scene/Assets.h"
@@ -15,20 +17,17 @@ namespace eng {
 class BoxTrigger;
 class MeshRenderer;
 }  // namespace eng
-class AmbulanceController;
 class CameraShakerMover;
 class CarCrashedMover;
 class CarMover;
-class SoundManager;
-class TrafficCrashedMover;
+class TrafficContact;
+struct LightContact;
 
 class CarCollisionDetector : public eng::Component {
 public:
     eng::Handle<CarMover> carMover;
     eng::Transform* carTransform = nullptr;
     eng::Handle<CarCrashedMover> carCrashedMover;
-    eng::Handle<AmbulanceController> ambulanceController;  // on "body", if the car has a siren
-    eng::Handle<SoundManager> soundManager;
     eng::Handle<CameraShakerMover> cameraShakerMover;
     eng::PrefabRef explosion;        // scene data: the effect created on a crash
     float singleBlinkLength = 0.1f;  // seconds per blink phase
@@ -45,6 +44,7 @@ public:
     // After a rear contact: TINY_HIT for half a second (a second one meanwhile changes nothing).
     eng::Sequence tinyHitFront();
 
+    void awake() override;
     void start() override;
     void fixedUpdate() override;
     void onTriggerEnter(eng::BoxTrigger& other) override;
@@ -52,7 +52,7 @@ public:
     void onTriggerExit(eng::BoxTrigger& other) override;
 
 private:
-    void crash(float mySpeed, float trafficSpeed, TrafficCrashedMover& crashed);
-    void knockOut(TrafficCrashedMover& crashed);
+    void crash(float mySpeed, float trafficSpeed, TrafficContact& traffic);
+    void knockOut(TrafficContact& traffic, const LightContact& contact);
     void stepBlink(float dt);
 };

@@ -5,8 +5,10 @@
 
 #include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
+#include "car/LaneSource.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "core/RaceEvents.h"
 #include "core/ObjectSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -15,9 +17,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "race/HUDManager.h"
 #include "tools/SpriteManager.h"
-#include "traffic/RandomCarSpawner.h"
 
 ENG_COMPONENT(CarMover) {
     t.field("powerConstant", &CarMover::powerConstant);
@@ -120,6 +120,11 @@ void CarMover::awake() {
     }
     middleStop = findNamedInside(root, "stop_middle");
 
+    // The race scene's start switches the driving on (GameStateManager moves the race to STARTING).
+    world().events().listen<GameStateChanged>(*this, [this](const GameStateChanged& c) {
+        if (c.to == GameState::STARTING) setEnabled(true);
+    });
+
     const eng::Input& input = world().input();
     halfScreenWidth = input.screenWidth() / 2;
     halfScreenHeightForBrake = 0.35f * static_cast<float>(input.screenHeight());
@@ -142,9 +147,7 @@ void CarMover::start() {
     }
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    // The race screen is optional: a practice scene has none, and every call to it is skipped.
-    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
-    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
+    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<LaneSource>();
     if (!randomCarSpawner) eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
     if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraMover = cam->getComponent<CameraShakerMover>();
     if (!cameraMover) cameraMover = w.findComponent<CameraShakerMover>();
@@ -287,7 +290,7 @@ float CarMover::getPosZ() const { return transform().position().z; }
 
 void CarMover::increaseSpeed(float amount) {
     curSpeed += amount;
-    if (SoundManager* sm = soundManager.get()) sm->increaseCarEnginePitch();
+    world().events().publish(SpeedUp{amount, curSpeed});
 }
 
 void CarMover::setSpeed(float /*speed*/) {}
@@ -360,7 +363,7 @@ void CarMover::goRightLane() {
 
 void CarMover::goToLane(int laneNo) {
     if (strafing) return;
-    RandomCarSpawner* spawner = randomCarSpawner.get();
+    const LaneSource* spawner = randomCarSpawner.get();
     if (!spawner) return;
     const std::vector<float>& lanes = spawner->getLanes();
     if (laneNo < 0 || static_cast<size_t>(laneNo) >= lanes.size()) return;
@@ -372,7 +375,7 @@ void CarMover::goToLane(int laneNo) {
 }
 
 int CarMover::getCurLaneNo() const {
-    RandomCarSpawner* spawner = randomCarSpawner.get();
+    const LaneSource* spawner = randomCarSpawner.get();
     if (!spawner) return curentLane;
     const std::vector<float>& lanes = spawner->getLanes();
     const float x = getPosX();
@@ -440,8 +443,7 @@ void CarMover::checkBoundary() {
 }
 
 void CarMover::hitBoundary() {
-    if (SoundManager* sm = soundManager.get()) sm->playRandomHit();
-    if (HUDManager* hud = hudManager.get()) hud->breakCombo();
+    world().events().publish(RoadEdgeHit{curSpeed});
     if (CameraShakerMover* cam = cameraMover.get()) cam->shakeWithSpeed(curSpeed);
 }
 

@@ -9,8 +9,7 @@
 #include "engine/scene/Component.h"
 
 class SoundManager;
-class HUDManager;
-class RandomCarSpawner;
+class LaneSource;
 class CameraShakerMover;
 class SpriteManager;
 
@@ -65,8 +64,7 @@ public:
     // Found at set-up -------------------------------------------------------------------------------------
     eng::Transform* carTransform = nullptr;  // this body's transform
     eng::Handle<SoundManager> soundManager;
-    eng::Handle<HUDManager> hudManager;  // the race screen, when the scene has one
-    eng::Handle<RandomCarSpawner> randomCarSpawner;
+    eng::Handle<LaneSource> randomCarSpawner;  // the lanes, from "RandomCarSpawner"
     eng::Handle<CameraShakerMover> cameraMover;
     eng::Handle<eng::GameObject> leftStop, rightStop, middleStop;
     eng::Handle<SpriteManager> muzzle_manager, muzzle_manager_second;
@@ -93,7 +91,7 @@ public:
     // Commands.
     void setGasPressed(bool pressed) { gasPressed = pressed; }
     void setBrakePressed(bool pressed) { brakePressed = pressed; }
-    void increaseSpeed(float amount);
+    void increaseSpeed(float amount);  // tells SpeedUp (the engine sound rises)
     void setSpeed(float speed);  // accepted and ignored: contacts never slow the car
     void resetCar();
     void resetPosition();
@@ -106,7 +104,7 @@ public:
     void goToLane(int laneNo);
     void resetStrafeSpeed() { curStrafeSpeed = baseStrafeSpeed; }
     void checkBoundary();
-    void hitBoundary();
+    void hitBoundary();  // tells RoadEdgeHit (the hit sound, the race screen) and shakes the camera
     void updateWheels();
 
     // A lane move: slides the body towards goTo with the roll it has built up (resumes once a frame).

@@ -2,14 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "car/BrakeButton.h"
+#include "car/CarControls.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIButton.h"
-#include "race/HUDManager.h"
-#include "race/HUDManagerNoUI.h"
 
 ENG_COMPONENT(DesktopControls) {
     t.state("brakeHeld", &DesktopControls::brakeHeld);
@@ -46,8 +45,8 @@ void DesktopControls::awake() {
 
 void DesktopControls::start() {
     eng::World& w = world();
-    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
-    if (eng::GameObject* o = w.find("HUDManagerNoUI")) hudManagerNoUI = o->getComponent<HUDManagerNoUI>();
+    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<CarControls>();
+    if (eng::GameObject* o = w.find("HUDManagerNoUI")) hudManagerNoUI = o->getComponent<CarControls>();
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     brakeButtons_.clear();
     w.forEachComponent(eng::TypeRegistry::instance().infoFor<BrakeButton>(), [&](eng::Component& c) {
@@ -62,9 +61,9 @@ bool DesktopControls::driving() const {
 }
 
 // As the pause button: while the race runs and no dialog is up (and, paused, to go back to the race).
-bool DesktopControls::canPause() const {
+bool DesktopControls::canPause(const CarControls& hud) const {
     return GameStateManager::gameState == GameState::RUNNING && GameStateManager::carState != CarState::CRASHED &&
-           HUDManager::closeDialogCallback.empty();
+           !hud.dialogOpen();
 }
 
 bool DesktopControls::onScreenBrakeHeld() const {
@@ -74,9 +73,9 @@ bool DesktopControls::onScreenBrakeHeld() const {
 }
 
 void DesktopControls::relayBrake(bool pressed) {
-    if (HUDManager* hud = hudManager.get())
+    if (CarControls* hud = hudManager.get())
         hud->brakePressed(pressed);
-    else if (HUDManagerNoUI* noUi = hudManagerNoUI.get())
+    else if (CarControls* noUi = hudManagerNoUI.get())
         noUi->brakePressed(pressed);
     else if (CarMover* car = carMover.get())
         car->setBrakePressed(pressed);
@@ -85,7 +84,7 @@ void DesktopControls::relayBrake(bool pressed) {
 // One lane request a frame, the first of them, as the number keys always did.
 void DesktopControls::steer(CarMover& car) {
     const eng::ActionMap& a = world().input().actions();
-    HUDManager* hud = hudManager.get();
+    CarControls* hud = hudManager.get();
     if (a.pressed(actions_.laneLeft)) {
         if (hud) hud->leftPressed(true);
         else car.goLeftLane();
@@ -103,11 +102,11 @@ void DesktopControls::update() {
     CarMover* car = carMover.get();
     if (!car) return;
     const eng::ActionMap& a = world().input().actions();
-    HUDManager* hud = hudManager.get();
+    CarControls* hud = hudManager.get();
     SoundManager* sound = soundManager.get();
     const bool live = driving();
 
-    if (a.pressed(actions_.pause) && hud && canPause()) hud->pausePressed();
+    if (a.pressed(actions_.pause) && hud && canPause(*hud)) hud->pausePressed();
     if (live) {
         steer(*car);
         if (a.pressed(actions_.rocket)) {

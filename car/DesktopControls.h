@@ -26,9 +26,8 @@
 #include "engine/input/ActionMap.h"
 #include "engine/scene/Component.h"
 
+class CarControls;
 class CarMover;
-class HUDManager;
-class HUDManagerNoUI;
 class SoundManager;
 namespace eng {
 class UIButton;
@@ -45,8 +44,8 @@ public:
 
     // Found at set-up ------------------------------------------------------------------------------------
     eng::Handle<CarMover> carMover;              // on this object
-    eng::Handle<HUDManager> hudManager;          // "HUDManager", when the scene has a race screen
-    eng::Handle<HUDManagerNoUI> hudManagerNoUI;  // "HUDManagerNoUI", on the practice roads
+    eng::Handle<CarControls> hudManager;      // "HUDManager", when the scene has a race screen
+    eng::Handle<CarControls> hudManagerNoUI;  // "HUDManagerNoUI", on the practice roads
     eng::Handle<SoundManager> soundManager;      // "SoundManager", for the horn
 
     // What the desktop holds now.
@@ -58,7 +57,7 @@ public:
 
 private:
     bool driving() const;
-    bool canPause() const;
+    bool canPause(const CarControls& hud) const;
     bool onScreenBrakeHeld() const;
     void relayBrake(bool pressed);
     void steer(CarMover& car);

@@ -1,15 +1,14 @@
 #include "car/GasButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(GasButton) {}
 
 void GasButton::awake() {
-    hudManager = &control_relay::findHud(*this);
+    hudManager = &CarControls::find(*this);
 }
 
 void GasButton::onPress(bool down) {
-    if (HUDManager* hud = hudManager.get()) hud->gasPressed(down);
+    if (CarControls* hud = hudManager.get()) hud->gasPressed(down);
 }

@@ -2,11 +2,11 @@
 // The gas control: held down, the car is told the gas is pressed; lifted, released. Sits next to a UIButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class GasButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;  // the race screen, found when created
+    eng::Handle<CarControls> hudManager;  // the race screen, found when created
 
     void awake() override;
     void onPress(bool down) override;

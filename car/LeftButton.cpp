@@ -1,9 +1,8 @@
 #include "car/LeftButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(LeftButton) {
     t.field("rightButton", &LeftButton::rightButton);
@@ -13,13 +12,13 @@ ENG_COMPONENT(LeftButton) {
 }
 
 void LeftButton::awake() {
-    hudManager = &control_relay::findHud(*this);
+    hudManager = &CarControls::find(*this);
 }
 
 void LeftButton::onPress(bool down) {
     // Whether the finger rests on this button: a touch that wiggles on it is not a second press.
     overThis = down;
-    HUDManager* hud = hudManager.get();
+    CarControls* hud = hudManager.get();
     if (hud && (down || relayRelease)) hud->leftPressed(down);
     if (!down && overRight) {
         overRight = false;
@@ -29,5 +28,5 @@ void LeftButton::onPress(bool down) {
 }
 
 void LeftButton::onDrag(eng::GameObject* under) {
-    control_relay::drag(gameObject(), rightButton.get(), under, overRight, overThis);
+    CarControls::drag(gameObject(), rightButton.get(), under, overRight, overThis);
 }

@@ -3,11 +3,11 @@
 // right lane button moves the car right (and back again when it slides back). Sits next to a UIButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class LeftButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;        // the race screen, found when created
+    eng::Handle<CarControls> hudManager;        // the race screen, found when created
     eng::Handle<eng::GameObject> rightButton;  // the right lane button (scene data)
     bool overRight = false;                    // the touch that started here is over the right button
     bool overThis = false;                     // ... over this one

@@ -1,9 +1,8 @@
 #include "car/RightButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(RightButton) {
     t.field("leftButton", &RightButton::leftButton);
@@ -13,12 +12,12 @@ ENG_COMPONENT(RightButton) {
 }
 
 void RightButton::awake() {
-    hudManager = &control_relay::findHud(*this);
+    hudManager = &CarControls::find(*this);
 }
 
 void RightButton::onPress(bool down) {
     overThis = down;
-    HUDManager* hud = hudManager.get();
+    CarControls* hud = hudManager.get();
     if (hud && (down || relayRelease)) hud->rightPressed(down);
     if (!down && overLeft) {
         overLeft = false;
@@ -27,5 +26,5 @@ void RightButton::onPress(bool down) {
 }
 
 void RightButton::onDrag(eng::GameObject* under) {
-    control_relay::drag(gameObject(), leftButton.get(), under, overLeft, overThis);
+    CarControls::drag(gameObject(), leftButton.get(), under, overLeft, overThis);
 }

@@ -2,11 +2,11 @@
 // The right lane button: the mirror image of LeftButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class RightButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;
+    eng::Handle<CarControls> hudManager;
     eng::Handle<eng::GameObject> leftButton;  // the left lane button (scene data)
     bool overLeft = false;
     bool overThis = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "car/CarMover.h"
+#include "core/RaceEvents.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/TypeRegistry.h"
@@ -83,7 +84,10 @@ void RocketMover::onTriggerEnter(eng::BoxTrigger& other) {
     if (hit_) return;  // only the first volume counts
     hit_ = true;
     const glm::vec3 at = other.transform().position();
-    if (eng::Transform* parent = other.transform().parent()) parent->gameObject().setActive(false);
+    if (eng::Transform* parent = other.transform().parent()) {
+        parent->gameObject().setActive(false);
+        world().events().publishNow(RocketHit{&parent->gameObject(), at});  // the pool takes the car back
+    }
     putAway();
     if (eng::GameObject* boom = explosion_.get()) {
         // Off and on again: its bursts and its flip-book start over at the new place.

@@ -1,15 +1,14 @@
 #include "car/SelektorButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(SelektorButton) {}
 
 void SelektorButton::awake() {
-    hudManager = &control_relay::findHud(*this);
+    hudManager = &CarControls::find(*this);
 }
 
 void SelektorButton::onPress(bool down) {
-    if (HUDManager* hud = hudManager.get()) hud->selektorPressed(down);
+    if (CarControls* hud = hudManager.get()) hud->selektorPressed(down);
 }

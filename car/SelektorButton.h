@@ -3,11 +3,11 @@
 // make way. Sits next to a UIButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class SelektorButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> hudManager;  // the race screen, found when created
+    eng::Handle<CarControls> hudManager;  // the race screen, found when created
 
     void awake() override;
     void onPress(bool down) override;

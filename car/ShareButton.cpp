@@ -1,15 +1,14 @@
 #include "car/ShareButton.h"
 
+#include "car/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
-#include "race/ControlRelay.h"
-#include "race/HUDManager.h"
 
 ENG_COMPONENT(ShareButton) {}
 
 void ShareButton::awake() {
-    osdManager = &control_relay::findHud(*this);
+    osdManager = &CarControls::find(*this);
 }
 
 void ShareButton::onClick() {
-    if (HUDManager* hud = osdManager.get()) hud->shareScreenPressed();
+    if (CarControls* hud = osdManager.get()) hud->shareScreenPressed();
 }

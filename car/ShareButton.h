@@ -2,11 +2,11 @@
 // The share button: a click shares a screenshot of the race. Sits next to a UIButton.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarControls;
 
 class ShareButton : public eng::Component {
 public:
-    eng::Handle<HUDManager> osdManager;  // the race screen, found when created
+    eng::Handle<CarControls> osdManager;  // the race screen, found when created
 
     void awake() override;
     void onClick() override;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up for ./play and ./test: install missing Debian packages, configure and build.
 # Usage: setup.sh BUILD_DIR [cmake options...]
+# GAME_EXTRA_DEPS names another list of packages that this build needs too (fuzz/deps.txt).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$1"; shift
@@ -9,7 +10,7 @@ missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < "$root/deps.txt"
+done < <(cat "$root/deps.txt" ${GAME_EXTRA_DEPS:+"$GAME_EXTRA_DEPS"})
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}" >&2
   sudo_cmd=()

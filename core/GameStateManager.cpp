@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "car/CarCollisionDetector.h"
-#include "car/CarMover.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
 #include "engine/core/Log.h"
@@ -102,13 +100,9 @@ void GameStateManager::dressLivery(eng::MeshRenderer& renderer) {
     }
 }
 
+// The car's driving (CarMover) and its contacts (CarCollisionDetector) switch themselves on when they
+// hear the race move to STARTING, the last of these changes.
 void GameStateManager::start() {
-    if (eng::GameObject* body = carBody.get()) {
-        carMover = body->getComponent<CarMover>();
-        if (CarMover* mover = carMover.get()) mover->setEnabled(true);
-        // A car model without a contact detector still races; it just never touches the traffic.
-        if (auto* detector = body->getComponent<CarCollisionDetector>()) detector->setEnabled(true);
-    }
     changeState(world(), CarState::GOING);
     changeState(world(), CarHitState::NONE);
     changeState(world(), GameState::STARTING);

@@ -14,7 +14,6 @@ class Light;
 class MeshRenderer;
 class World;
 }  // namespace eng
-class CarMover;
 
 // What the state-change operation tells its listeners (at once, on the world's event channel).
 struct GameStateChanged {
@@ -68,8 +67,7 @@ public:
     std::vector<eng::TextureRef> wingTextures;
 
     eng::Handle<eng::GameObject> ourCar;  // the created car
-    eng::Handle<eng::GameObject> carBody;  // its object tagged "body"
-    eng::Handle<CarMover> carMover;
+    eng::Handle<eng::GameObject> carBody;  // its object tagged "body", with the CarMover
     eng::Handle<eng::GameObject> lightGroundObj;  // "light_ground"
     eng::Handle<eng::GameObject> farLightsObj;    // "far_lights"
     eng::Handle<eng::Light> spotLight;            // the light of "Spotlight"

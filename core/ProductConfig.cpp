@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 
@@ -15,6 +16,10 @@ struct Installed {
     bool tried = false;
     ProductConfig config;
 };
+
+// The product file holds a few short texts and the save game's cipher material.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr int kMaxJsonDepth = 16;
 
 Installed& installed() {
     static Installed s;
@@ -49,14 +54,21 @@ bool mailAddress(const std::string& s) {
 }  // namespace
 
 std::optional<ProductConfig> ProductConfig::load(const std::filesystem::path& file, std::string& error) {
+    auto text = eng::readBoundedFile(file, kMaxFileBytes, error);
+    if (!text) return std::nullopt;
+    return parse(*text, file.string(), error);
+}
+
+std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const std::string& name,
+                                                  std::string& error) {
     auto fail = [&](const std::string& why) -> std::optional<ProductConfig> {
-        error = fmt::format("{}: {}", file.string(), why);
+        error = fmt::format("{}: {}", name, why);
         return std::nullopt;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return fail("is not valid JSON");
+    std::string why;
+    auto parsed = eng::parseJson(text, kMaxJsonDepth, why);
+    if (!parsed) return fail("is not valid JSON (" + why + ")");
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("product") || !doc["product"].is_object())
         return fail("product: expected an object");
     const nlohmann::json& p = doc["product"];
@@ -91,7 +103,7 @@ std::optional<ProductConfig> ProductConfig::load(const std::filesystem::path& fi
         if (!it->is_string() || !plainIdentifier(it->get<std::string>())) {
             error = fmt::format("{}: product.{}: expected an identifier (printable, no blanks, at most 128 "
                                 "characters)",
-                                file.string(), key);
+                                name, key);
             return false;
         }
         out = it->get<std::string>();

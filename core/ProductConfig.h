@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ProductConfig {
@@ -45,6 +46,8 @@ struct ProductConfig {
     // Reads and checks a product file. Errors name the file and the member ("product.name: expected
     // text"), are written to `error` and give nullopt.
     static std::optional<ProductConfig> load(const std::filesystem::path& file, std::string& error);
+    // The same checks on the file's text; `name` stands for the file in the error.
+    static std::optional<ProductConfig> parse(std::string_view text, const std::string& name, std::string& error);
 
     // The configuration in use. The program installs it at start (a bad file stops it there with exit
     // code 2); before that, and in tests that install none, it is loaded from the asset roots on first

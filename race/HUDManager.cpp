@@ -8,6 +8,7 @@
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
+#include "core/RaceEvents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -17,8 +18,10 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "frontend/LocalizeAtlas.h"
+#include "frontend/OptionsSliderManager.h"
 #include "services/AndroidNativeShare.h"
 #include "services/MyVideoAdManager.h"
+#include "traffic/RandomCarSpawner.h"
 
 ENG_COMPONENT(HUDManager) {
     t.field("uiRoot", &HUDManager::uiRoot);
@@ -30,9 +33,9 @@ ENG_COMPONENT(HUDManager) {
     t.field("shareSubject", &HUDManager::shareSubject);
     t.field("googlePlayLink", &HUDManager::googlePlayLink);
 
-    t.state("paused", &HUDManager::paused);
-    t.state("curMenu", &HUDManager::curMenu);
-    t.state("exitButtonReady", &HUDManager::exitButtonReady);
+    t.computed("paused", &HUDManager::isPaused);
+    t.computed("curMenu", &HUDManager::currentMenu);
+    t.computed("exitButtonReady", &HUDManager::backKeyReady);
     t.state("dailyContinuedOnce", &HUDManager::dailyContinuedOnce);
     t.state("shouldRewardContinue", &HUDManager::shouldRewardContinue);
     t.global("curScore", &HUDManager::curScore);
@@ -41,46 +44,27 @@ ENG_COMPONENT(HUDManager) {
     t.computed("speed", &HUDManager::displayedSpeed);
     t.computed("finalizedScore", &HUDManager::finalizedScore);
 
-    // Operations the screen's buttons, the back key and tween completions call by name.
-    t.operation("pausePressed", &HUDManager::pausePressed);
-    t.operation("moveIn", &HUDManager::moveIn);
-    t.operation("moveInFast", &HUDManager::moveInFast);
-    t.operation("moveOut", &HUDManager::moveOut);
-    t.operation("pause", &HUDManager::pauseTrue);
-    t.operation("reopenHUDAfterPause", &HUDManager::reopenHUDAfterPause);
+    // What the race screen's UI data calls by name (the "onClick" lists of its buttons). A name a button
+    // uses that is missing here fails the scene's load.
+    t.operation("pausePressed", [](HUDManager& h) { h.pauseMenu.pausePressed(); });
+    t.operation("optionsPressed", [](HUDManager& h) { h.pauseMenu.optionsPressed(); });
+    t.operation("optionsOKPressed", [](HUDManager& h) { h.pauseMenu.optionsOKPressed(); });
+    t.operation("steeringTypePressed", [](HUDManager& h) { h.steering.steeringTypePressed(); });
+    t.operation("accelerationTypePressed", [](HUDManager& h) { h.steering.accelerationTypePressed(); });
+    t.operation("brakeHelperPressed", [](HUDManager& h) { h.hints.brakeHelperPressed(); });
+    t.operation("gasHelperPressed", [](HUDManager& h) { h.hints.gasHelperPressed(); });
+    t.operation("autoAccHelperPressed", [](HUDManager& h) { h.hints.autoAccHelperPressed(); });
     t.operation("watchVideoContinuePressed", &HUDManager::watchVideoContinuePressed);
-    t.operation("dailyContinueAccepted", &HUDManager::dailyContinueAccepted);
     t.operation("dailyContinueRejected", &HUDManager::dailyContinueRejected);
-    t.operation("afterDailyContinueAnim", &HUDManager::afterDailyContinueAnim);
     t.operation("restartPressed", &HUDManager::restartPressed);
     t.operation("mainMenuPressed", &HUDManager::mainMenuPressed);
     t.operation("garagePressed", &HUDManager::garagePressed);
-    t.operation("setupSleepTimeout", &HUDManager::setupSleepTimeout);
     t.operation("sirenPressed", &HUDManager::sirenPressed);
-    t.operation("shareScreenPressed", &HUDManager::shareScreenPressed);
-    t.operation("breakCombo", &HUDManager::breakCombo);
-    t.operation("playGameOverScreen", &HUDManager::playGameOverScreen);
-    t.operation("setNewScore", &HUDManager::setNewScore);
-    t.operation("ggsLeaderboardsPressed", &HUDManager::ggsLeaderboardsPressed);
-    t.operation("ggsAchievementsPressed", &HUDManager::ggsAchievementsPressed);
-    t.operation("watchVideoPressed", &HUDManager::watchVideoPressed);
-    t.operation("watchVideo500Pressed", &HUDManager::watchVideo500Pressed);
-    t.operation("DidCompleteRewardedVideoEvent", &HUDManager::DidCompleteRewardedVideoEvent);
-    t.operation("DidCloseRewardedVideoEvent", &HUDManager::DidCloseRewardedVideoEvent);
-    t.operation("vungleRewardBackPressed", &HUDManager::vungleRewardBackPressed);
-    t.operation("steeringTypePressed", &HUDManager::steeringTypePressed);
-    t.operation("accelerationTypePressed", &HUDManager::accelerationTypePressed);
-    t.operation("optionsPressed", &HUDManager::optionsPressed);
-    t.operation("optionsOKPressed", &HUDManager::optionsOKPressed);
-    t.operation("setupHUDForGameMode", &HUDManager::setupHUDForGameMode);
-    t.operation("disablePanels", &HUDManager::disablePanels);
-    t.operation("enableFader", &HUDManager::enableFader);
-    t.operation("disableFader", &HUDManager::disableFader);
-    t.operation("fadeOutBlackComplete", &HUDManager::fadeOutBlackComplete);
-    t.operation("fadeOutArrowComplete", &HUDManager::fadeOutArrowComplete);
-    t.operation("brakeHelperPressed", &HUDManager::brakeHelperPressed);
-    t.operation("gasHelperPressed", &HUDManager::gasHelperPressed);
-    t.operation("autoAccHelperPressed", &HUDManager::autoAccHelperPressed);
+    t.operation("ggsLeaderboardsPressed", [](HUDManager& h) { h.results.ggsLeaderboardsPressed(); });
+    t.operation("ggsAchievementsPressed", [](HUDManager& h) { h.results.ggsAchievementsPressed(); });
+    t.operation("watchVideoPressed", [](HUDManager& h) { h.results.watchVideoPressed(); });
+    t.operation("watchVideo500Pressed", [](HUDManager& h) { h.results.watchVideo500Pressed(); });
+    t.operation("vungleRewardBackPressed", [](HUDManager& h) { h.results.vungleRewardBackPressed(); });
 }
 
 namespace {
@@ -119,24 +103,31 @@ void HUDManager::awake() {
     if (!sliders)
         throw eng::LoadError(fmt::format(
             "scene \"{}\": the race screen needs an object \"OptionsSliderManager\"", w.sceneName()));
-    if (const eng::TypeInfo* type = eng::TypeRegistry::instance().find("OptionsSliderManager"))
-        for (const auto& c : sliders->components())
-            if (&c->typeInfo() == type) optionsSliderManager = c.get();
+    optionsSliderManager = sliders->getComponent<OptionsSliderManager>();
+    listenToTheRace();
+}
+
+// What the car and the traffic tell. The crash is heard the moment the car's state moves to CRASHED;
+// the flow acts on it at its next fixed step, where a running race tests for the crash.
+void HUDManager::listenToTheRace() {
+    eng::EventChannel& events = world().events();
+    events.listen<CarPassed>(*this, [this](const CarPassed& e) { playWow(e.posX, e.carSpeed); });
+    events.listen<RoadEdgeHit>(*this, [this](const RoadEdgeHit&) { breakCombo(); });
+    events.listen<CarStateChanged>(*this, [this](const CarStateChanged& c) {
+        if (c.to == CarState::CRASHED) crashHeard_ = true;
+    });
 }
 
 void HUDManager::onEnable() {
+    // A video closed before its reward changes nothing: the offer stays up, frozen.
     const eng::Handle<HUDManager> self = this;
     MyVideoAdManager::videoCompleted.add(this, [self] {
-        if (HUDManager* h = self.get()) h->DidCompleteRewardedVideoEvent();
-    });
-    MyVideoAdManager::videoClosed.add(this, [self] {
-        if (HUDManager* h = self.get()) h->DidCloseRewardedVideoEvent();
+        if (HUDManager* h = self.get()) h->adEnded(true);
     });
 }
 
 void HUDManager::onDisable() {
     MyVideoAdManager::videoCompleted.remove(this);
-    MyVideoAdManager::videoClosed.remove(this);
 }
 
 void HUDManager::findSceneComponents() {
@@ -146,13 +137,14 @@ void HUDManager::findSceneComponents() {
         carCollisionDetector = body->getComponent<CarCollisionDetector>();
     }
     if (!carMover) eng::logWarning("HUDManager: no player's car (an object tagged \"body\" with a CarMover)");
+    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
 }
 
 // The first frame of the race.
 void HUDManager::start() {
     eng::World& w = world();
     Globals::reachedMaxSpeed = false;
-    startSequence(speedUpManager());
+    startSequence(scoring.speedUpManager());
     GameStateManager::crashedOnce = false;
 
     setupSleepTimeout();
@@ -160,7 +152,7 @@ void HUDManager::start() {
 
     if (eng::GameObject* music = w.find("MenuMusic")) {
         eng::AudioSource* source = music->getComponent<eng::AudioSource>();
-        if (SoundManager* sm = sound(); sm && source)
+        if (SoundManager* sm = soundManager.get(); sm && source)
             sm->startSequence(sm->fadeoutAndDestroy(1, source));
         else
             w.destroy(*music);
@@ -168,10 +160,10 @@ void HUDManager::start() {
 
     steering.showCarFunctionButtons();
     scoring.resetRaceFigures();
-    paused = false;
-    exitButtonReady = true;
+    pauseMenu.paused = false;
+    pauseMenu.exitButtonReady = true;
     startSequence(CountDown());
-    SwitchSteeringPanelTo(ControllerMode::DIGITAL, AccelerationMode::AUTO);
+    steering.SwitchSteeringPanelTo(ControllerMode::DIGITAL, AccelerationMode::AUTO);
     hints.startBrakeReminderIfDue();
 
     for (const auto* o :
@@ -179,7 +171,7 @@ void HUDManager::start() {
           &ui.panel_hud_right, &ui.textureDirtyLens, &ui.spriteWhiteThunder, &ui.spriteCheckFor500,
           &ui.panel_top_right_money, &ui.valueTimeLeftPlus, &ui.speedUpText, &ui.label_your_bonus,
           &ui.panel_vungle_reward})
-        show(*o, false);
+        HUDObjects::show(*o, false);
     cover.setTouchBlock(false);
     if (eng::UILabel* l = ui.label_500_button.get()) {
         l->key.clear();
@@ -190,40 +182,29 @@ void HUDManager::start() {
 
 // Race flow ---------------------------------------------------------------------------------------------
 
-void HUDManager::setCountdownText(std::string_view text) {
-    if (eng::UILabel* label = ui.countDownText.get()) {
-        label->gameObject().setActive(true);
-        label->setEnabled(true);
-        label->text.assign(text);
-    }
-}
-
 eng::Sequence HUDManager::CountDown() {
     GameStateManager::changeState(world(), GameState::STARTING);
     while (!Globals::trafficWarmedUp) co_await eng::waitSeconds(0.1);
-    fadeBlackOut(1.75f);
+    cover.fadeBlackOut(1.75f);
     co_await eng::waitSeconds(0.2);
     for (const char* n : {"3", "2", "1"}) {
-        setCountdownText(n);
+        ui.showCountdown(n);
         co_await eng::waitSeconds(0.5);
     }
-    setCountdownText(LocalizeAtlas::getGoLabel());
+    ui.showCountdown(LocalizeAtlas::getGoLabel());
     GameStateManager::changeState(world(), GameState::RUNNING);
-    show(ui.panel_hud_left, true);
-    show(ui.panel_hud_right, true);
-    setupHUDForGameMode();
-    if (SoundManager* sm = sound()) sm->startSequence(sm->playCarEngine(false));
+    HUDObjects::show(ui.panel_hud_left, true);
+    HUDObjects::show(ui.panel_hud_right, true);
+    steering.setupHUDForGameMode();
+    if (SoundManager* sm = soundManager.get()) sm->startSequence(sm->playCarEngine(false));
     co_await eng::waitSeconds(0.7);
-    if (eng::UILabel* label = ui.countDownText.get()) {
-        label->setEnabled(false);
-        label->gameObject().setActive(false);
-    }
-    ArrowsFader(4);
+    ui.hideCountdown();
+    hints.ArrowsFader(4);
 }
 
 eng::Sequence HUDManager::waitAndOver() {
     co_await eng::waitSeconds(GAME_OVER_DELAY);
-    playGameOverScreen();
+    results.playGameOverScreen();
 }
 
 void HUDManager::crashTest() {
@@ -231,31 +212,38 @@ void HUDManager::crashTest() {
     if (!MyVideoAdManager::IsVideoAvailable() || dailyContinuedOnce) {
         startSequence(waitAndOver());
         GameStateManager::changeState(world(), GameState::FINISHED);
-        show(ui.button_pause, false);
-        exitButtonReady = false;
+        HUDObjects::show(ui.button_pause, false);
+        pauseMenu.exitButtonReady = false;
         return;
     }
     dailyContinuedOnce = true;
     GameStateManager::changeState(world(), GameState::FINISHED);
-    show(ui.hudPanel, false);
-    show(ui.panelDailyContinue, true);
-    fadeBlackIn(DIALOG_FADE);
-    if (SoundManager* sm = sound()) sm->fadeOutAllSounds(DIALOG_FADE);
+    HUDObjects::show(ui.hudPanel, false);
+    HUDObjects::show(ui.panelDailyContinue, true);
+    cover.fadeBlackIn(DIALOG_FADE);
+    if (SoundManager* sm = soundManager.get()) sm->fadeOutAllSounds(DIALOG_FADE);
     if (eng::GameObject* panel = ui.panelDailyContinue.get()) {
         glm::vec3 to = panel->transform().localPosition();
         to.y = CONTINUE_PANEL_Y;
+        const eng::Handle<HUDManager> self = this;
         world()
             .tweens()
             .moveLocal(*panel, to, DIALOG_FADE)
             .setDelay(CONTINUE_SLIDE_DELAY)
             .setEase(eng::Ease::InQuad)
-            .onComplete(this, "afterDailyContinueAnim");
+            .onComplete([self] {
+                if (HUDManager* h = self.get()) h->afterDailyContinueAnim();
+            });
     }
 }
 
+// The offer has slid in: frozen, and the back key refuses it.
 void HUDManager::afterDailyContinueAnim() {
-    pause(true);
-    closeDialogCallback = "dailyContinueRejected";
+    pauseMenu.pause(true);
+    const eng::Handle<HUDManager> self = this;
+    dialog.open("dailyContinueRejected", [self] {
+        if (HUDManager* h = self.get()) h->dailyContinueRejected();
+    });
 }
 
 void HUDManager::watchVideoContinuePressed() {
@@ -263,16 +251,16 @@ void HUDManager::watchVideoContinuePressed() {
     shouldRewardContinue = true;
     if (eng::UIButton* b = ui.dailyContinueButton.get()) b->isEnabled = false;
     MyVideoAdManager::DisplayVideo();
-    if (SoundManager* sm = sound()) sm->fadeOutMusic(0.5f);
+    if (SoundManager* sm = soundManager.get()) sm->fadeOutMusic(0.5f);
 }
 
 void HUDManager::dailyContinueAccepted() {
     shouldRewardContinue = false;
     GameStateManager::changeState(world(), GameState::RUNNING);
-    fadeBlackOut(DIALOG_FADE);
-    startSequence(CountDownAfterPause(false));
-    show(ui.panelDailyContinue, false);
-    closeDialogCallback.clear();
+    cover.fadeBlackOut(DIALOG_FADE);
+    startSequence(pauseMenu.CountDownAfterPause(false));
+    HUDObjects::show(ui.panelDailyContinue, false);
+    dialog.clear();
     if (CarCollisionDetector* detector = carCollisionDetector.get())
         detector->resetGame();
     else
@@ -281,18 +269,26 @@ void HUDManager::dailyContinueAccepted() {
 
 void HUDManager::dailyContinueRejected() {
     shouldRewardContinue = false;
-    show(ui.hudPanel, false);
-    show(ui.panelDailyContinue, false);
+    HUDObjects::show(ui.hudPanel, false);
+    HUDObjects::show(ui.panelDailyContinue, false);
     GameStateManager::changeState(world(), GameState::FINISHED);
-    freezeWorld(false);
-    playGameOverScreen();
-    closeDialogCallback.clear();
+    PauseMenu::freezeWorld(world(), false);
+    results.playGameOverScreen();
+    dialog.clear();
+}
+
+void HUDManager::adEnded(bool /*isWatchedFull*/) {
+    if (shouldRewardContinue)
+        dailyContinueAccepted();
+    else
+        results.videoRewardEarned();
+    if (SoundManager* sm = soundManager.get()) sm->fadeInMusic(0.5f);
 }
 
 void HUDManager::leaveRace(const char* menu, bool restoreSleepSetting) {
     if (restoreSleepSetting) eng::Device::setNeverSleep(false);
     GameStateManager::menuToLoad = menu;
-    freezeWorld(false);
+    PauseMenu::freezeWorld(world(), false);
     world().loadScene("menu_loader");
 }
 
@@ -317,25 +313,20 @@ void HUDManager::update() {
     if (!world().input().backPressed()) return;
     const GameState state = GameStateManager::gameState;
     if (state != GameState::RUNNING && state != GameState::FINISHED) return;
-    if (!closeDialogCallback.empty()) {
-        const std::string callback = std::move(closeDialogCallback);
-        closeDialogCallback.clear();
-        if (typeInfo().findOperation(callback)) {
-            callOperation(callback);
-            return;
-        }
-        eng::logError("HUDManager: the back key's dialog callback \"{}\" names no operation", callback);
-    }
+    if (dialog.closeByBackKey()) return;
     if (state == GameState::FINISHED) {
         mainMenuPressed();
-    } else if (exitButtonReady) {
-        pausePressed();
-        exitButtonReady = false;
+    } else if (pauseMenu.exitButtonReady) {
+        pauseMenu.pausePressed();
+        pauseMenu.exitButtonReady = false;
     }
 }
 
 void HUDManager::fixedUpdate() {
-    if (GameStateManager::gameState == GameState::RUNNING) crashTest();
+    if (crashHeard_ && GameStateManager::gameState == GameState::RUNNING) {
+        crashHeard_ = false;
+        crashTest();
+    }
     scoring.fixedStep(time().fixedDeltaTime);
 }
 
@@ -363,7 +354,7 @@ void HUDManager::brakePressed(bool pressed) {
 }
 
 void HUDManager::selektorPressed(bool pressed) {
-    startSequence(turnSelektorOn(pressed));
+    startSequence(headlights.turnSelektorOn(pressed));
 }
 
 void HUDManager::sirenPressed() {
@@ -374,34 +365,4 @@ void HUDManager::shareScreenPressed() {
     if (AndroidNativeShare* share = androidNativeShare.get())
         share->startSequence(
             share->ShareScreenshot(shareSubject, "#" + shareSubject + " : " + googlePlayLink));
-}
-
-// Shared ------------------------------------------------------------------------------------------------
-
-bool HUDManager::callOperation(std::string_view name, bool param) {
-    if (name == "pause") {
-        pause(param);
-        return true;
-    }
-    if (name == "CountDownAfterPause") {
-        startSequence(CountDownAfterPause(param));
-        return true;
-    }
-    if (name == "adEnded") {
-        adEnded(param);
-        return true;
-    }
-    return invoke(name);
-}
-
-SoundManager* HUDManager::sound() const {
-    return soundManager.get();
-}
-
-void HUDManager::freezeWorld(bool frozen) {
-    world().setTimeScale(frozen ? FROZEN_TIME_SCALE : 1.0f);
-}
-
-void HUDManager::show(const eng::Handle<eng::GameObject>& object, bool visible) {
-    if (eng::GameObject* o = object.get()) o->setActive(visible);
 }

@@ -64,6 +64,18 @@ void HUDManagerNoUI::SwitchSteeringPanelTo(ControllerMode controllerMode, Accele
     brakePressed(false);
 }
 
+void HUDManagerNoUI::leftPressed(bool /*pressed*/) {
+    if (CarMover* car = carMover.get()) car->goLeftLane();
+}
+
+void HUDManagerNoUI::rightPressed(bool /*pressed*/) {
+    if (CarMover* car = carMover.get()) car->goRightLane();
+}
+
+void HUDManagerNoUI::sirenPressed() {
+    if (CarMover* car = carMover.get()) car->fire();
+}
+
 void HUDManagerNoUI::gasPressed(bool pressed) {
     if (CarMover* car = carMover.get()) car->setGasPressed(pressed);
 }

@@ -5,19 +5,27 @@
 #include <string>
 
 #include "core/GameEnums.h"
-#include "engine/scene/Component.h"
+#include "car/CarControls.h"
 
 class CarMover;
 class SoundManager;
 
-class HUDManagerNoUI : public eng::Component {
+class HUDManagerNoUI : public CarControls {
 public:
     eng::Handle<CarMover> carMover;          // the player's car, from the object tagged "body"
     eng::Handle<SoundManager> soundManager;  // "SoundManager"
 
     void SwitchSteeringPanelTo(ControllerMode controllerMode, AccelerationMode accelerationMode);
-    void gasPressed(bool pressed);
-    void brakePressed(bool pressed);
+    void gasPressed(bool pressed) override;
+    void brakePressed(bool pressed) override;
+    // The other controls drive the car itself; there is no pause, no flash and nothing to share.
+    void leftPressed(bool pressed) override;
+    void rightPressed(bool pressed) override;
+    void selektorPressed(bool /*pressed*/) override {}
+    void sirenPressed() override;
+    void shareScreenPressed() override {}
+    void pausePressed() override {}
+    bool dialogOpen() const override { return false; }
     void setupSleepTimeout();
     void CountDown();
 

@@ -45,6 +45,25 @@ private:
 
 }  // namespace
 
+void HUDObjects::show(const Object& object, bool visible) {
+    if (eng::GameObject* o = object.get()) o->setActive(visible);
+}
+
+void HUDObjects::showCountdown(std::string_view text) const {
+    if (eng::UILabel* label = countDownText.get()) {
+        label->gameObject().setActive(true);
+        label->setEnabled(true);
+        label->text.assign(text);
+    }
+}
+
+void HUDObjects::hideCountdown() const {
+    if (eng::UILabel* label = countDownText.get()) {
+        label->setEnabled(false);
+        label->gameObject().setActive(false);
+    }
+}
+
 void HUDObjects::find(eng::World& world, eng::GameObject& uiRoot) {
     const Finder f(world, uiRoot);
     using eng::UIButton;

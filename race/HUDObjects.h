@@ -4,6 +4,7 @@
 // optional ones (hint arrows, thunder flash, the option value labels, the results' best score and cash
 // total) are left empty.
 #include <array>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 
@@ -69,4 +70,10 @@ struct HUDObjects {
     // Finds them all under `uiRoot` (inactive ones too), then in the whole scene; throws LoadError naming
     // the first required object that is missing or lacks the component the screen needs.
     void find(eng::World& world, eng::GameObject& uiRoot);
+
+    // Shows or hides an object (nothing when it is gone).
+    static void show(const Object& object, bool visible);
+    // The countdown label: shown and enabled with this text; or hidden and disabled.
+    void showCountdown(std::string_view text) const;
+    void hideCountdown() const;
 };

@@ -7,7 +7,6 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/World.h"
-#include "race/HUDManager.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficMover.h"
 
@@ -30,7 +29,7 @@ eng::Sequence askCarAheadToMakeWay(RandomCarSpawner& spawner, const CarMover& ca
 }  // namespace
 
 void HeadlightFlash::switchLights(bool isOn) {
-    CarMover* car = hud_.carMover.get();
+    CarMover* car = car_.get();
     if (!car) return;
     if (eng::GameObject* far = car->farLights.get())
         if (auto* renderer = far->getComponent<eng::MeshRenderer>()) renderer->setEnabled(isOn);
@@ -42,15 +41,15 @@ void HeadlightFlash::switchLights(bool isOn) {
 eng::Sequence HeadlightFlash::turnSelektorOn(bool isOn) {
     if (GameStateManager::selektorEnabled) switchLights(isOn);
     if (GameStateManager::hornEnabled)
-        if (SoundManager* sm = hud_.sound()) {
+        if (SoundManager* sm = sound_.get()) {
             if (isOn)
                 sm->playCarHorn();
             else
                 sm->stopCarHorn();
         }
     if (!isOn) co_return;
-    CarMover* car = hud_.carMover.get();
-    RandomCarSpawner* spawner = car ? car->randomCarSpawner.get() : nullptr;
+    CarMover* car = car_.get();
+    RandomCarSpawner* spawner = spawner_.get();
     if (!car || !spawner) co_return;
     co_await askCarAheadToMakeWay(*spawner, *car);
 }

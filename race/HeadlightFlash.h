@@ -4,7 +4,9 @@
 // traffic car ahead in the player's lane is asked, 0.3 to 0.5 s later, to make way.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+class CarMover;
+class RandomCarSpawner;
+class SoundManager;
 
 class HeadlightFlash {
 public:
@@ -12,11 +14,15 @@ public:
     static constexpr float FROM = 1;
     static constexpr float TO = 180;
 
-    explicit HeadlightFlash(HUDManager& hud) : hud_(hud) {}
+    HeadlightFlash(const eng::Handle<CarMover>& car, const eng::Handle<RandomCarSpawner>& spawner,
+                   const eng::Handle<SoundManager>& sound)
+        : car_(car), spawner_(spawner), sound_(sound) {}
 
     eng::Sequence turnSelektorOn(bool isOn);
 
 private:
     void switchLights(bool isOn);
-    HUDManager& hud_;
+    const eng::Handle<CarMover>& car_;
+    const eng::Handle<RandomCarSpawner>& spawner_;
+    const eng::Handle<SoundManager>& sound_;
 };

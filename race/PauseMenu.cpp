@@ -4,145 +4,138 @@
 #include "core/GameStateManager.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UILabel.h"
 #include "frontend/LocalizeAtlas.h"
-#include "race/HUDManager.h"
+#include "frontend/OptionsSliderManager.h"
+#include "race/HUDObjects.h"
+#include "race/PanelSlides.h"
+#include "race/ScreenCover.h"
+#include "race/SteeringPanels.h"
 #include "save/SaveGameManager.h"
 
-namespace {
-
-std::string_view steeringModeText(ControllerMode mode) {
-    switch (mode) {
-        case ControllerMode::ANALOG:
-            return "TILT";
-        case ControllerMode::DIGITAL:
-            return "TOUCH";
-        case ControllerMode::WHEEL:
-            return "WHEEL";
-    }
-    return "TILT";
+void PauseMenu::freezeWorld(eng::World& world, bool frozen) {
+    world.setTimeScale(frozen ? FROZEN_TIME_SCALE : 1.0f);
 }
 
-}  // namespace
-
 void PauseMenu::pausePressed() {
-    if (hud_.paused) {
-        if (hud_.curMenu != -1) moveOut();
+    if (paused) {
+        if (curMenu != -1) moveOut();
         return;
     }
     // Not while the menu is still sliding in: a second slide would carry it off screen and thaw the race.
-    if (hud_.curMenu == -1) moveIn();
+    if (curMenu == -1) moveIn();
 }
 
 void PauseMenu::moveIn() {
-    eng::GameObject* menu = hud_.ui.buttonsPanel.get();
-    HUDManager::show(hud_.ui.buttonsPanel, true);
-    if (SoundManager* sm = hud_.sound()) sm->fadeOutAll(FADE_TIME);
-    hud_.cover.fadeBlackIn(FADE_TIME);
-    if (menu) hud_.slides.slideHorizontal(*menu, hud_.menuDiff, FADE_TIME, "pause", true);
-    HUDManager::show(hud_.ui.hudPanel, false);
-    hud_.curMenu = 0;
+    eng::GameObject* menu = p_.ui.buttonsPanel.get();
+    HUDObjects::show(p_.ui.buttonsPanel, true);
+    if (SoundManager* sm = p_.sound.get()) sm->fadeOutAll(FADE_TIME);
+    p_.cover.fadeBlackIn(FADE_TIME);
+    const eng::Handle<eng::Component> host = &p_.host;
+    if (menu)
+        p_.slides.slideHorizontal(*menu, p_.menuDiff, FADE_TIME, [host, this] {
+            if (host) pause(true);  // frozen once the menu is in
+        });
+    HUDObjects::show(p_.ui.hudPanel, false);
+    curMenu = 0;
 }
 
 void PauseMenu::moveInFast() {
-    eng::GameObject* menu = hud_.ui.buttonsPanel.get();
-    hud_.cover.showDark();
+    eng::GameObject* menu = p_.ui.buttonsPanel.get();
+    p_.cover.showDark();
     // Already sliding in: it arrives (and freezes) now instead of sliding on behind a second freeze.
-    if (menu && hud_.slides.sliding(*menu)) {
-        hud_.slides.finish(*menu);
+    if (menu && p_.slides.sliding(*menu)) {
+        p_.slides.finish(*menu);
         return;
     }
-    HUDManager::show(hud_.ui.buttonsPanel, true);
-    if (menu) menu->transform().translate({hud_.menuDiff, 0, 0});
-    HUDManager::show(hud_.ui.hudPanel, false);
-    hud_.curMenu = 0;
+    HUDObjects::show(p_.ui.buttonsPanel, true);
+    if (menu) menu->transform().translate({p_.menuDiff, 0, 0});
+    HUDObjects::show(p_.ui.hudPanel, false);
+    curMenu = 0;
     pause(true);
 }
 
 void PauseMenu::pause(bool /*showBanner*/) {
-    hud_.paused = !hud_.paused;
-    hud_.freezeWorld(hud_.world().time().timeScale >= 1);
-    if (hud_.paused) hud_.exitButtonReady = true;
+    paused = !paused;
+    eng::World& w = p_.host.world();
+    freezeWorld(w, w.time().timeScale >= 1);
+    if (paused) exitButtonReady = true;
 }
 
 void PauseMenu::moveOut() {
-    hud_.startSequence(CountDownAfterPause(true));
-    hud_.cover.fadeBlackOut(FADE_TIME);
-    if (hud_.curMenu == 1) {
-        if (eng::GameObject* options = hud_.ui.optionsPanel.get())
-            hud_.slides.slideHorizontal(*options, hud_.menuDiff, SLIDE_TIME, {}, true);
+    p_.host.startSequence(CountDownAfterPause(true));
+    p_.cover.fadeBlackOut(FADE_TIME);
+    if (curMenu == 1) {
+        if (eng::GameObject* options = p_.ui.optionsPanel.get())
+            p_.slides.slideHorizontal(*options, p_.menuDiff, SLIDE_TIME, {});
         saveSettings();
-        hud_.steering.showCarFunctionButtons();
-        hud_.setupSleepTimeout();
-    } else if (hud_.curMenu == 0) {
-        if (eng::GameObject* menu = hud_.ui.buttonsPanel.get())
-            hud_.slides.slideHorizontal(*menu, -hud_.menuDiff, SLIDE_TIME, {}, true);
+        p_.steering.showCarFunctionButtons();
+        eng::Device::setNeverSleep(true);  // as the race set it up
+    } else if (curMenu == 0) {
+        if (eng::GameObject* menu = p_.ui.buttonsPanel.get())
+            p_.slides.slideHorizontal(*menu, -p_.menuDiff, SLIDE_TIME, {});
     }
-    hud_.curMenu = -1;
+    curMenu = -1;
 }
 
 void PauseMenu::saveSettings() {
     SaveGameManager::saveSoundVolume(SoundManager::soundVolume);
     SaveGameManager::saveMusicVolume(SoundManager::musicVolume);
-    SaveGameManager::saveSteeringMode(steeringModeText(GameStateManager::controllerMode));
+    SaveGameManager::saveSteeringMode(OptionsSliderManager::steeringModeText(GameStateManager::controllerMode));
     SaveGameManager::saveAccelerationMode(
         GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO" : "MANUAL");
 }
 
 void PauseMenu::reopenHUDAfterPause() {
-    HUDManager::show(hud_.ui.hudPanel, true);
-    hud_.setupHUDForGameMode();
-    hud_.SwitchSteeringPanelTo(GameStateManager::controllerMode, GameStateManager::accelerationMode);
+    HUDObjects::show(p_.ui.hudPanel, true);
+    p_.steering.setupHUDForGameMode();
+    p_.steering.SwitchSteeringPanelTo(GameStateManager::controllerMode, GameStateManager::accelerationMode);
 }
 
 eng::Sequence PauseMenu::CountDownAfterPause(bool fadeInMusic) {
-    hud_.setCountdownText("3");
+    p_.ui.showCountdown("3");
     co_await eng::waitRealSeconds(0.5);
-    hud_.setCountdownText("2");
-    HUDManager::show(hud_.ui.buttonsPanel, false);
-    HUDManager::show(hud_.ui.optionsPanel, false);
+    p_.ui.showCountdown("2");
+    HUDObjects::show(p_.ui.buttonsPanel, false);
+    HUDObjects::show(p_.ui.optionsPanel, false);
     co_await eng::waitRealSeconds(0.5);
-    hud_.setCountdownText("1");
+    p_.ui.showCountdown("1");
     co_await eng::waitRealSeconds(0.5);
-    hud_.setCountdownText(LocalizeAtlas::getGoLabel());
+    p_.ui.showCountdown(LocalizeAtlas::getGoLabel());
     pause(true);
     reopenHUDAfterPause();
-    if (SoundManager* sm = hud_.sound()) {
+    if (SoundManager* sm = p_.sound.get()) {
         if (fadeInMusic)
-            sm->fadeInAll(FADE_TIME, hud_.dailyContinuedOnce);
+            sm->fadeInAll(FADE_TIME, p_.continued);
         else
-            sm->fadeInAllSounds(FADE_TIME, hud_.dailyContinuedOnce);
+            sm->fadeInAllSounds(FADE_TIME, p_.continued);
     }
     co_await eng::waitRealSeconds(0.7);
-    if (eng::UILabel* label = hud_.ui.countDownText.get()) {
-        label->setEnabled(false);
-        label->gameObject().setActive(false);
-    }
-    hud_.exitButtonReady = true;
+    p_.ui.hideCountdown();
+    exitButtonReady = true;
 }
 
 void PauseMenu::optionsPressed() {
-    if (hud_.curMenu != 0) return;
-    hud_.curMenu = 1;
-    HUDManager::show(hud_.ui.optionsPanel, true);
-    if (eng::Component* sliders = hud_.optionsSliderManager.get()) sliders->invoke("initSliders");
-    hud_.steering.showOptionValues();
-    if (eng::GameObject* options = hud_.ui.optionsPanel.get())
-        hud_.slides.slideHorizontal(*options, -hud_.menuDiff, SLIDE_TIME, {}, true);
-    if (eng::GameObject* menu = hud_.ui.buttonsPanel.get())
-        hud_.slides.slideHorizontal(*menu, -hud_.menuDiff, SLIDE_TIME, {}, true);
+    if (curMenu != 0) return;
+    curMenu = 1;
+    HUDObjects::show(p_.ui.optionsPanel, true);
+    if (OptionsSliderManager* sliders = p_.optionsSliders.get()) sliders->initSliders();
+    p_.steering.showOptionValues();
+    if (eng::GameObject* options = p_.ui.optionsPanel.get())
+        p_.slides.slideHorizontal(*options, -p_.menuDiff, SLIDE_TIME, {});
+    if (eng::GameObject* menu = p_.ui.buttonsPanel.get())
+        p_.slides.slideHorizontal(*menu, -p_.menuDiff, SLIDE_TIME, {});
 }
 
 void PauseMenu::optionsOKPressed() {
-    if (hud_.curMenu != 1) return;
-    if (SoundManager* sm = hud_.sound()) sm->stopAllSounds();
+    if (curMenu != 1) return;
+    if (SoundManager* sm = p_.sound.get()) sm->stopAllSounds();
     moveOut();
 }
 
 void PauseMenu::applicationPaused(bool pausedBySystem) {
-    if (GameStateManager::gameState == GameState::RUNNING && !hud_.paused) {
+    if (GameStateManager::gameState == GameState::RUNNING && !paused) {
         if (pausedBySystem) moveInFast();
-        if (SoundManager* sm = hud_.sound()) {
+        if (SoundManager* sm = p_.sound.get()) {
             sm->stopAllSounds();
             sm->stopMusic();
         }

@@ -4,24 +4,26 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIWidget.h"
-#include "race/HUDManager.h"
+#include "race/HUDObjects.h"
 
 void RaceHints::ArrowsFader(float time) {
-    eng::GameObject* arrows = hud_.ui.arrows.get();
+    eng::GameObject* arrows = ui_.arrows.get();
     if (!arrows || !arrows->activeSelf()) return;
-    const eng::Handle<HUDManager> hud = &hud_;
-    hud_.world()
+    const eng::Handle<eng::Component> host = &host_;
+    host_.world()
         .tweens()
         .value(ARROWS_ALPHA, 0, time,
-               [hud](float v) {
-                   if (HUDManager* h = hud.get()) h->fadeArrowUpdate(v);
+               [host, this](float v) {
+                   if (host) fadeArrowUpdate(v);
                })
-        .onComplete(&hud_, "fadeOutArrowComplete");
+        .onComplete([host, this] {
+            if (host) fadeOutArrowComplete();
+        });
 }
 
 // The arrows fade as a group: a panel on their object if they have one, else their widget.
 void RaceHints::fadeArrowUpdate(float param) {
-    eng::GameObject* arrows = hud_.ui.arrows.get();
+    eng::GameObject* arrows = ui_.arrows.get();
     if (!arrows) return;
     if (eng::UIPanel* panel = arrows->getComponent<eng::UIPanel>())
         panel->alpha = param;
@@ -30,7 +32,7 @@ void RaceHints::fadeArrowUpdate(float param) {
 }
 
 void RaceHints::fadeOutArrowComplete() {
-    HUDManager::show(hud_.ui.arrows, false);
+    HUDObjects::show(ui_.arrows, false);
 }
 
 bool RaceHints::brakeReminderDue() {
@@ -41,7 +43,7 @@ bool RaceHints::brakeReminderDue() {
 
 void RaceHints::startBrakeReminderIfDue() {
     if (!brakeReminderDue()) return;
-    hud_.startSequence(blinkDontForgetBrakes(hud_.panel_dont_forget_brakes_middle));
+    host_.startSequence(blinkDontForgetBrakes(panels_.brakeReminder));
     ++GameStateManager::BRAKE_REMINDER_FREQUENCY;
 }
 
@@ -53,18 +55,18 @@ eng::Sequence RaceHints::blinkDontForgetBrakes(eng::Handle<eng::GameObject> pane
     } STEPS[] = {{true, 0.6}, {false, 0.1}, {true, 0.8}, {false, 0.1}, {true, 0.8 + 1.3}};
     co_await eng::waitSeconds(0.5);
     for (const auto& step : STEPS) {
-        HUDManager::show(panel, step.shown);
+        HUDObjects::show(panel, step.shown);
         co_await eng::waitSeconds(step.seconds);
     }
-    HUDManager::show(panel, false);
+    HUDObjects::show(panel, false);
 }
 
 void RaceHints::brakeHelperPressed() {
-    HUDManager::show(hud_.panel_brake_helper, false);
+    HUDObjects::show(panels_.brakeHelper, false);
 }
 void RaceHints::gasHelperPressed() {
-    HUDManager::show(hud_.panel_gas_helper, false);
+    HUDObjects::show(panels_.gasHelper, false);
 }
 void RaceHints::autoAccHelperPressed() {
-    HUDManager::show(hud_.panel_auto_acc_helper, false);
+    HUDObjects::show(panels_.autoAccHelper, false);
 }

@@ -3,13 +3,21 @@
 // your brakes" reminder early in the player's career, and the help panels that close when tapped.
 #include "engine/scene/Component.h"
 
-class HUDManager;
+struct HUDObjects;
 
 class RaceHints {
 public:
     static constexpr float ARROWS_ALPHA = 0.6f;
 
-    explicit RaceHints(HUDManager& hud) : hud_(hud) {}
+    // The panels a race screen's data names (the reminder, the three help panels).
+    struct Panels {
+        const eng::Handle<eng::GameObject>& brakeReminder;
+        const eng::Handle<eng::GameObject>& brakeHelper;
+        const eng::Handle<eng::GameObject>& gasHelper;
+        const eng::Handle<eng::GameObject>& autoAccHelper;
+    };
+    // `host` runs the fade and the blinking; `ui` holds the arrows.
+    RaceHints(eng::Component& host, const HUDObjects& ui, Panels panels) : host_(host), ui_(ui), panels_(panels) {}
 
     // Only while the arrows are active: alpha 0.6 to 0 over `time` game seconds, then deactivated.
     void ArrowsFader(float time);
@@ -28,5 +36,7 @@ public:
     void autoAccHelperPressed();
 
 private:
-    HUDManager& hud_;
+    eng::Component& host_;
+    const HUDObjects& ui_;
+    Panels panels_;
 };

@@ -8,7 +8,11 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "frontend/LocalizeAtlas.h"
-#include "race/HUDManager.h"
+#include "race/BackKeyDialog.h"
+#include "race/HUDObjects.h"
+#include "race/PanelSlides.h"
+#include "race/PauseMenu.h"
+#include "race/ScreenCover.h"
 #include "save/SaveGameManager.h"
 #include "services/GPGSManager.h"
 #include "services/MyVideoAdManager.h"
@@ -22,31 +26,30 @@ int RaceResults::finalize(float score) {
 
 void RaceResults::playGameOverScreen() {
     SaveGameManager::incrementTimesPlayed();
-    HUDManager::show(hud_.ui.gameOverPanel, true);
-    HUDManager::show(hud_.ui.watchAndShareButton, false);
-    hud_.cover.fadeBlackIn(SLIDE_TIME);
-    finalizedScore = finalize(HUDManager::curScore);
-    if (eng::UILabel* label = hud_.ui.finalScore.get()) label->text = fmt::format("{}", finalizedScore);
+    HUDObjects::show(p_.ui.gameOverPanel, true);
+    HUDObjects::show(p_.ui.watchAndShareButton, false);
+    p_.cover.fadeBlackIn(SLIDE_TIME);
+    finalizedScore = finalize(p_.score);
+    if (eng::UILabel* label = p_.ui.finalScore.get()) label->text = fmt::format("{}", finalizedScore);
     // The best score as it stands with this race (it is saved once the panel is up) and the new cash.
     const float best = SaveGameManager::getBestSprintScoreNormal();
     const bool newBest = static_cast<float>(finalizedScore) > best;
-    if (eng::UILabel* label = hud_.ui.bestScoreValue.get())
+    if (eng::UILabel* label = p_.ui.bestScoreValue.get())
         label->text = fmt::format("{}", newBest ? finalizedScore : finalize(best));
-    HUDManager::show(hud_.ui.newBestBanner, newBest);
+    HUDObjects::show(p_.ui.newBestBanner, newBest);
     SaveGameManager::increaseTotalMoney(finalizedScore);
-    if (eng::UILabel* label = hud_.ui.totalCashValue.get())
+    if (eng::UILabel* label = p_.ui.totalCashValue.get())
         label->text = fmt::format("{}", SaveGameManager::getTotalMoney());
-    if (SoundManager* sm = hud_.sound()) sm->fadeOutAllSounds(SLIDE_TIME);
-    if (eng::GameObject* panel = hud_.ui.gameOverPanel.get()) {
+    if (SoundManager* sm = p_.sound.get()) sm->fadeOutAllSounds(SLIDE_TIME);
+    if (eng::GameObject* panel = p_.ui.gameOverPanel.get()) {
         glm::vec3 to = panel->transform().localPosition();
         to.y = PANEL_Y;
-        hud_.world()
-            .tweens()
-            .moveLocal(*panel, to, SLIDE_TIME)
-            .setEase(eng::Ease::InQuad)
-            .onComplete(&hud_, "setNewScore");
+        const eng::Handle<eng::Component> host = &p_.host;
+        p_.host.world().tweens().moveLocal(*panel, to, SLIDE_TIME).setEase(eng::Ease::InQuad).onComplete([host, this] {
+            if (host) setNewScore();
+        });
     }
-    HUDManager::show(hud_.ui.hudPanel, false);
+    HUDObjects::show(p_.ui.hudPanel, false);
 }
 
 void RaceResults::setNewScore() {
@@ -57,7 +60,7 @@ void RaceResults::setNewScore() {
         services.ScoreAchievements(score);
     }
     const float best = SaveGameManager::getBestSprintScoreNormal();
-    hud_.pause(true);
+    p_.pause.pause(true);
     if (best < static_cast<float>(score))
         SaveGameManager::saveBestSprintScoreNormal(static_cast<float>(score));
 }
@@ -72,50 +75,48 @@ void RaceResults::ggsAchievementsPressed() {
 // A press with no video loaded does nothing: the button stays usable and the music plays on.
 void RaceResults::watchVideoPressed() {
     if (!MyVideoAdManager::IsVideoAvailable()) return;
-    if (eng::UIButton* b = hud_.ui.button_watch_video.get()) b->isEnabled = false;
-    if (eng::UILabel* l = hud_.ui.label_vungle_button.get()) {
+    if (eng::UIButton* b = p_.ui.button_watch_video.get()) b->isEnabled = false;
+    if (eng::UILabel* l = p_.ui.label_vungle_button.get()) {
         l->key.clear();
         l->text = LocalizeAtlas::getWaitingLabel();
     }
     MyVideoAdManager::DisplayVideo();
-    if (SoundManager* sm = hud_.sound()) sm->fadeOutMusic(0.5f);
+    if (SoundManager* sm = p_.sound.get()) sm->fadeOutMusic(0.5f);
 }
 
 void RaceResults::watchVideo500Pressed() {
     if (!MyVideoAdManager::IsVideoAvailable()) return;
-    if (eng::UIButton* b = hud_.ui.button_watch_500_video.get()) b->isEnabled = false;
+    if (eng::UIButton* b = p_.ui.button_watch_500_video.get()) b->isEnabled = false;
     MyVideoAdManager::DisplayVideo();
-    if (SoundManager* sm = hud_.sound()) sm->fadeOutMusic(0.5f);
+    if (SoundManager* sm = p_.sound.get()) sm->fadeOutMusic(0.5f);
 }
 
-void RaceResults::adEnded(bool /*isWatchedFull*/) {
-    if (hud_.shouldRewardContinue) {
-        hud_.dailyContinueAccepted();
-    } else {
-        displayRewardDialog(VIDEO_REWARD);
-        SaveGameManager::increaseTotalMoney(VIDEO_REWARD);
-        const std::string total = fmt::format("{}", SaveGameManager::getTotalMoney());
-        if (eng::UILabel* l = hud_.ui.label_top_right_money.get()) l->text = total;
-        if (eng::UILabel* l = hud_.ui.totalCashValue.get()) l->text = total;
-        if (eng::GameObject* panel = hud_.ui.panel_vungle.get())
-            hud_.slideHorizontal(*panel, VUNGLE_SLIDE, PanelSlides::DEFAULT_TIME, {}, true);
-    }
-    if (SoundManager* sm = hud_.sound()) sm->fadeInMusic(0.5f);
+void RaceResults::videoRewardEarned() {
+    displayRewardDialog(VIDEO_REWARD);
+    SaveGameManager::increaseTotalMoney(VIDEO_REWARD);
+    const std::string total = fmt::format("{}", SaveGameManager::getTotalMoney());
+    if (eng::UILabel* l = p_.ui.label_top_right_money.get()) l->text = total;
+    if (eng::UILabel* l = p_.ui.totalCashValue.get()) l->text = total;
+    if (eng::GameObject* panel = p_.ui.panel_vungle.get())
+        p_.slides.slideHorizontal(*panel, VUNGLE_SLIDE, PanelSlides::DEFAULT_TIME, {});
 }
 
 void RaceResults::displayRewardDialog(int reward) {
-    hud_.setModalLevel(HUDManager::MODAL_LEVEL_2);
-    hud_.cover.setTouchBlock(true);
-    HUDManager::show(hud_.ui.panel_vungle_reward, true);
-    if (eng::UILabel* l = hud_.ui.label_vungle_success.get()) {
+    p_.cover.setModalLevel(ScreenCover::MODAL_LEVEL_2);
+    p_.cover.setTouchBlock(true);
+    HUDObjects::show(p_.ui.panel_vungle_reward, true);
+    if (eng::UILabel* l = p_.ui.label_vungle_success.get()) {
         l->key.clear();
         l->text = LocalizeAtlas::getRewardLabel(reward);
     }
-    HUDManager::closeDialogCallback = "vungleRewardBackPressed";
+    const eng::Handle<eng::Component> host = &p_.host;
+    p_.dialog.open("vungleRewardBackPressed", [host, this] {
+        if (host) vungleRewardBackPressed();
+    });
 }
 
 void RaceResults::vungleRewardBackPressed() {
-    hud_.setModalLevel(HUDManager::MODAL_LEVEL_1);
-    HUDManager::show(hud_.ui.panel_vungle_reward, false);
-    HUDManager::closeDialogCallback.clear();
+    p_.cover.setModalLevel(ScreenCover::MODAL_LEVEL_1);
+    HUDObjects::show(p_.ui.panel_vungle_reward, false);
+    p_.dialog.clear();
 }

@@ -8,7 +8,7 @@
 #include "core/GameStateManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UILabel.h"
-#include "race/HUDManager.h"
+#include "race/HUDObjects.h"
 
 namespace {
 
@@ -20,26 +20,26 @@ void setText(eng::UILabel& label, std::string_view text) {
 }  // namespace
 
 void RaceScoring::resetRaceFigures() {
-    HUDManager::curScore = 0;
+    score_ = 0;
     std::fill(std::begin(wowLift_), std::end(wowLift_), 0.0f);
     curWowTextNo = 0;
     canUpdateGUITextsTimer = 0;
     canUpdateGUITexts = false;
-    for (const auto& label : hud_.ui.wowTexts)
+    for (const auto& label : ui_.wowTexts)
         if (eng::UILabel* l = label.get()) wowFinished(l, l->gameObject());
 }
 
 void RaceScoring::playWow(float posX, float /*carSpeed*/) {
     const int points = GameStateManager::scoreMultiplier;
     const int i = selectEmptyWowText();
-    eng::UILabel* label = hud_.ui.wowTexts[static_cast<size_t>(i)].get();
+    eng::UILabel* label = ui_.wowTexts[static_cast<size_t>(i)].get();
     if (label) {
         char text[16];
         const auto end = fmt::format_to_n(text, sizeof text, "+{}", points).out;
         animateWow(label, nullptr, label->gameObject(), posX * 5 + 60, WOW_START_Y,
                    std::string_view(text, static_cast<size_t>(end - text)), yellowColorWow);
     }
-    HUDManager::curScore += static_cast<float>(points);
+    score_ += static_cast<float>(points);
 }
 
 int RaceScoring::selectEmptyWowText() {
@@ -60,13 +60,13 @@ void RaceScoring::animateWow(eng::UILabel* wowLabel, eng::UIWidget* wowWidget, e
     }
     eng::Transform& t = wowTransform.transform();
     t.setLocalPosition({posX, startPosY, t.localPosition().z});
-    hud_.startSequence(moveWow(&wowTransform, wowWidget, wowLabel, WOW_RISE, WOW_SPEED));
+    host_.startSequence(moveWow(&wowTransform, wowWidget, wowLabel, WOW_RISE, WOW_SPEED));
     if (const int i = wowIndex(wowLabel); i >= 0) clearWowOverlaps(i);
 }
 
 int RaceScoring::wowIndex(const eng::UILabel* label) const {
-    for (size_t i = 0; i < hud_.ui.wowTexts.size(); ++i)
-        if (label && hud_.ui.wowTexts[i].get() == label) return static_cast<int>(i);
+    for (size_t i = 0; i < ui_.wowTexts.size(); ++i)
+        if (label && ui_.wowTexts[i].get() == label) return static_cast<int>(i);
     return -1;
 }
 
@@ -78,8 +78,8 @@ void RaceScoring::clearWowOverlaps(int first) {
     };
     Text texts[4];
     int count = 0;
-    for (size_t i = 0; i < hud_.ui.wowTexts.size(); ++i) {
-        eng::UILabel* l = hud_.ui.wowTexts[i].get();
+    for (size_t i = 0; i < ui_.wowTexts.size(); ++i) {
+        eng::UILabel* l = ui_.wowTexts[i].get();
         if (!l) continue;
         const glm::vec3 p = l->gameObject().transform().localPosition();
         if (p.x >= PARKED_X) continue;
@@ -128,7 +128,7 @@ eng::Sequence RaceScoring::moveWow(eng::Handle<eng::GameObject> wowTransform,
             wowFinished(curWowText.get(), *o);
             co_return;
         }
-        const float dt = hud_.world().time().deltaTime;
+        const float dt = host_.world().time().deltaTime;
         eng::Transform& t = o->transform();
         glm::vec3 p = t.localPosition();
         p.y += speed * dt;
@@ -156,15 +156,15 @@ void RaceScoring::fixedStep(float dt) {
     if (canUpdateGUITexts) canUpdateGUITextsTimer = 0;
     if (GameStateManager::carState == CarState::CRASHED)
         speed = std::max(0.0f, speed - std::max(CRASH_SPEED_FALL * speed, CRASH_SPEED_FALL_MIN) * dt);
-    else if (CarMover* car = hud_.carMover.get())
+    else if (CarMover* car = car_.get())
         speed = car->getSpeed();
     if (!canUpdateGUITexts) return;
     char text[24];
-    if (eng::UILabel* label = hud_.ui.scoreText.get()) {
-        const auto end = fmt::format_to_n(text, sizeof text, "{:.0f}", HUDManager::curScore).out;
+    if (eng::UILabel* label = ui_.scoreText.get()) {
+        const auto end = fmt::format_to_n(text, sizeof text, "{:.0f}", score_).out;
         setText(*label, std::string_view(text, static_cast<size_t>(end - text)));
     }
-    if (eng::UILabel* label = hud_.ui.speedText.get()) {
+    if (eng::UILabel* label = ui_.speedText.get()) {
         // No leading zero: below 0.5 the label is empty.
         const long rounded = std::lround(speed);
         if (rounded == 0) {
@@ -180,27 +180,27 @@ eng::Sequence RaceScoring::speedUpManager() {
     co_await eng::waitSeconds(FIRST_SPEED_UP_WAIT);
     for (;;) {
         co_await eng::waitSeconds(SPEED_UP_INTERVAL);
-        hud_.startSequence(playSpeedUpText());
-        if (CarMover* car = hud_.carMover.get()) car->increaseSpeed(SPEED_UP_AMOUNT);
+        host_.startSequence(playSpeedUpText());
+        if (CarMover* car = car_.get()) car->increaseSpeed(SPEED_UP_AMOUNT);
     }
 }
 
 eng::Sequence RaceScoring::playSpeedUpText() {
     const auto raceOver = [] { return GameStateManager::carState == CarState::CRASHED; };
     if (raceOver()) co_return;
-    HUDManager::show(hud_.ui.speedUpText, true);
+    HUDObjects::show(ui_.speedUpText, true);
     float timer = 0;
     int inversions = 0;
     for (;;) {
         co_await eng::nextFrame();
         if (raceOver()) break;
-        timer += hud_.world().time().deltaTime;
+        timer += host_.world().time().deltaTime;
         if (timer > SPEED_UP_BLINK) {
-            eng::GameObject* label = hud_.ui.speedUpText.get();
+            eng::GameObject* label = ui_.speedUpText.get();
             if (label) label->setActive(!label->activeSelf());
             timer = 0;
             if (++inversions == SPEED_UP_BLINKS) break;
         }
     }
-    HUDManager::show(hud_.ui.speedUpText, false);
+    HUDObjects::show(ui_.speedUpText, false);
 }

@@ -14,7 +14,8 @@ namespace eng {
 class UILabel;
 class UIWidget;
 }  // namespace eng
-class HUDManager;
+class CarMover;
+struct HUDObjects;
 
 class RaceScoring {
 public:
@@ -32,7 +33,10 @@ public:
     static constexpr float CRASH_SPEED_FALL = 3.5f;     // the shown speed falls by this share per second...
     static constexpr float CRASH_SPEED_FALL_MIN = 150;  // ... and by at least this many units per second
 
-    explicit RaceScoring(HUDManager& hud) : hud_(hud) {}
+    // `host` runs the rising texts and the schedule; `ui` holds the labels; `car` is sped up; `score` is
+    // the race's running score (HUDManager.curScore).
+    RaceScoring(eng::Component& host, const HUDObjects& ui, const eng::Handle<CarMover>& car, float& score)
+        : host_(host), ui_(ui), car_(car), score_(score) {}
 
     int curWowTextNo = 0;
     glm::vec4 yellowColorWow{1.0f, 0.78f, 0.0f, 1.0f};
@@ -62,6 +66,9 @@ public:
 private:
     int wowIndex(const eng::UILabel* label) const;  // -1 when not one of the four
 
-    HUDManager& hud_;
+    eng::Component& host_;
+    const HUDObjects& ui_;
+    const eng::Handle<CarMover>& car_;
+    float& score_;
     float wowLift_[4] = {};  // UI units each text was pushed up while rising, for its sequences' targets
 };

@@ -3,11 +3,21 @@
 // after the countdown and on resume, drawn at the dialogs' depth.
 #include <cstdint>
 
-class HUDManager;
+#include "engine/scene/Handle.h"
+
+namespace eng {
+class Component;
+}
+struct HUDObjects;
 
 class ScreenCover {
 public:
-    explicit ScreenCover(HUDManager& hud) : hud_(hud) {}
+    static constexpr float DARK_ALPHA = 0.75f;   // the cover under a dialog
+    static constexpr float MODAL_LEVEL_1 = 50;   // its drawing depth
+    static constexpr float MODAL_LEVEL_2 = 255;  // ... with the reward dialog up
+
+    // `host` runs the fades (the race screen's component); `ui` holds the cover's objects.
+    ScreenCover(eng::Component& host, const HUDObjects& ui) : host_(host), ui_(ui) {}
 
     void enableFader();   // the object active, its picture enabled
     void disableFader();  // the picture disabled, the object inactive
@@ -23,6 +33,7 @@ public:
 private:
     void cancelFade();
 
-    HUDManager& hud_;
+    eng::Component& host_;
+    const HUDObjects& ui_;
     uint32_t fade_ = 0;  // the running fade, replaced by the next one so two never fight over the cover
 };

@@ -1,8 +1,9 @@
 #include "race/SteeringPanels.h"
 
+#include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "engine/ui/UILabel.h"
-#include "race/HUDManager.h"
+#include "race/HUDObjects.h"
 
 ControllerMode SteeringPanels::nextControllerMode(ControllerMode mode) {
     switch (mode) {
@@ -18,42 +19,42 @@ ControllerMode SteeringPanels::nextControllerMode(ControllerMode mode) {
 
 void SteeringPanels::disablePanels() {
     for (const auto* panel :
-         {&hud_.ui.panelAnalogSteer, &hud_.ui.panelDigitalSteer, &hud_.ui.panelDigitalGasBrake,
-          &hud_.ui.panelDigitalSteerAutoAcc, &hud_.ui.panelWheelSteer})
-        HUDManager::show(*panel, false);
+         {&ui_.panelAnalogSteer, &ui_.panelDigitalSteer, &ui_.panelDigitalGasBrake,
+          &ui_.panelDigitalSteerAutoAcc, &ui_.panelWheelSteer})
+        HUDObjects::show(*panel, false);
 }
 
 void SteeringPanels::SwitchSteeringPanelTo(ControllerMode controllerMode, AccelerationMode accelerationMode) {
-    HUDObjects& ui = hud_.ui;
+    const HUDObjects& ui = ui_;
     disablePanels();
     GameStateManager::controllerMode = controllerMode;
     const bool manual = accelerationMode == AccelerationMode::MANUAL;
     switch (controllerMode) {
         case ControllerMode::ANALOG:
-            HUDManager::show(ui.panelAnalogSteer, true);
-            HUDManager::show(ui.arrows, false);  // "tap left or right" would contradict the tilt panel's hint
+            HUDObjects::show(ui.panelAnalogSteer, true);
+            HUDObjects::show(ui.arrows, false);  // "tap left or right" would contradict the tilt panel's hint
             break;
         case ControllerMode::DIGITAL:
-            HUDManager::show(manual ? ui.panelDigitalSteer : ui.panelDigitalSteerAutoAcc, true);
-            if (manual) HUDManager::show(ui.panelDigitalGasBrake, true);
+            HUDObjects::show(manual ? ui.panelDigitalSteer : ui.panelDigitalSteerAutoAcc, true);
+            if (manual) HUDObjects::show(ui.panelDigitalGasBrake, true);
             break;
         case ControllerMode::WHEEL:
-            HUDManager::show(ui.panelWheelSteer, true);
-            if (manual) HUDManager::show(ui.panelDigitalGasBrake, true);
+            HUDObjects::show(ui.panelWheelSteer, true);
+            if (manual) HUDObjects::show(ui.panelDigitalGasBrake, true);
             break;
     }
     GameStateManager::accelerationMode = accelerationMode;
     if (manual) {
-        HUDManager::show(ui.buttonBrakeForAutoAccAnalog, false);
-        HUDManager::show(ui.buttonBrakeForAutoAccDigital, false);
-        hud_.gasPressed(false);
+        HUDObjects::show(ui.buttonBrakeForAutoAccAnalog, false);
+        HUDObjects::show(ui.buttonBrakeForAutoAccDigital, false);
+        if (CarMover* car = car_.get()) car->setGasPressed(false);  // the gas released
     } else {
-        HUDManager::show(ui.panelAnalogSteer, false);
+        HUDObjects::show(ui.panelAnalogSteer, false);
         const bool analog = controllerMode == ControllerMode::ANALOG;
-        HUDManager::show(ui.buttonBrakeForAutoAccAnalog, analog);
-        HUDManager::show(ui.buttonBrakeForAutoAccDigital, !analog);
+        HUDObjects::show(ui.buttonBrakeForAutoAccAnalog, analog);
+        HUDObjects::show(ui.buttonBrakeForAutoAccDigital, !analog);
     }
-    hud_.brakePressed(false);
+    if (CarMover* car = car_.get()) car->setBrakePressed(false);  // ... and the brake
     showOptionValues();
 }
 
@@ -72,20 +73,20 @@ void SteeringPanels::accelerationTypePressed() {
 void SteeringPanels::showCarFunctionButtons() {
     GameStateManager::hornEnabled = true;
     GameStateManager::selektorEnabled = true;
-    HUDManager::show(hud_.ui.button_selektor, false);
+    HUDObjects::show(ui_.button_selektor, false);
     if (GameStateManager::hornEnabled || GameStateManager::selektorEnabled)
-        HUDManager::show(hud_.ui.button_selektor, true);
+        HUDObjects::show(ui_.button_selektor, true);
 }
 
 void SteeringPanels::setupHUDForGameMode() {
-    HUDManager::show(hud_.ui.spriteScoreUp1, false);
-    HUDManager::show(hud_.ui.spriteScoreUp2, false);
-    HUDManager::show(hud_.ui.panelTimeLeft, false);
-    HUDManager::show(hud_.ui.panelCash, false);
+    HUDObjects::show(ui_.spriteScoreUp1, false);
+    HUDObjects::show(ui_.spriteScoreUp2, false);
+    HUDObjects::show(ui_.panelTimeLeft, false);
+    HUDObjects::show(ui_.panelCash, false);
 }
 
 void SteeringPanels::showOptionValues() {
-    if (eng::UILabel* l = hud_.ui.steeringValue.get()) {
+    if (eng::UILabel* l = ui_.steeringValue.get()) {
         switch (GameStateManager::controllerMode) {
             case ControllerMode::ANALOG:
                 l->key = "label_steering_tilt";
@@ -98,7 +99,7 @@ void SteeringPanels::showOptionValues() {
                 break;
         }
     }
-    if (eng::UILabel* l = hud_.ui.accelerationValue.get())
+    if (eng::UILabel* l = ui_.accelerationValue.get())
         l->key = GameStateManager::accelerationMode == AccelerationMode::AUTO ? "label_acceleration_auto"
                                                                               : "label_acceleration_manual";
 }

@@ -3,12 +3,15 @@
 // acceleration modes (switched from the options screen), the car-function buttons, and the race layout
 // of the in-race display (score shown; time, cash and the score arrows hidden).
 #include "core/GameEnums.h"
+#include "engine/scene/Handle.h"
 
-class HUDManager;
+class CarMover;
+struct HUDObjects;
 
 class SteeringPanels {
 public:
-    explicit SteeringPanels(HUDManager& hud) : hud_(hud) {}
+    // `ui` holds the panels; `car` is the player's car, whose pedals a switch releases.
+    SteeringPanels(const HUDObjects& ui, const eng::Handle<CarMover>& car) : ui_(ui), car_(car) {}
 
     void SwitchSteeringPanelTo(ControllerMode controllerMode, AccelerationMode accelerationMode);
     // ANALOG -> DIGITAL -> WHEEL -> ANALOG, keeping the acceleration mode.
@@ -24,5 +27,6 @@ public:
     static ControllerMode nextControllerMode(ControllerMode mode);
 
 private:
-    HUDManager& hud_;
+    const HUDObjects& ui_;
+    const eng::Handle<CarMover>& car_;
 };

@@ -1,11 +1,11 @@
 #include "save/SaveConfig.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string_view>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 
@@ -15,6 +15,10 @@ struct Installed {
     bool tried = false;
     std::optional<SaveConfig> config;
 };
+
+// The same file as the product configuration: a few short texts.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr int kMaxJsonDepth = 16;
 
 Installed& installed() {
     static Installed state;
@@ -47,16 +51,24 @@ std::string alphabetProblem(std::string_view a) {
 }  // namespace
 
 std::optional<SaveConfig> SaveConfig::load(const std::filesystem::path& file) {
+    std::string error;
+    auto text = eng::readBoundedFile(file, kMaxFileBytes, error);
+    if (!text) {
+        eng::logError("Save config {}; protected values stay at their defaults", error);
+        return std::nullopt;
+    }
+    return parse(*text, file.string());
+}
+
+std::optional<SaveConfig> SaveConfig::parse(std::string_view text, const std::string& name) {
     auto fail = [&](std::string_view what) -> std::optional<SaveConfig> {
-        eng::logError("Save config {}: {}; protected values stay at their defaults", file.string(), what);
+        eng::logError("Save config {}: {}; protected values stay at their defaults", name, what);
         return std::nullopt;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return fail("is not valid JSON");
+    std::string why;
+    auto parsed = eng::parseJson(text, kMaxJsonDepth, why);
+    if (!parsed) return fail("is not valid JSON (" + why + ")");
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("save") || !doc["save"].is_object())
         return fail("has no \"save\" object");
     const nlohmann::json& save = doc["save"];

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct SaveConfig {
     std::string valueKey;    // key A: 9 lower-case letters, enciphers the value copy
@@ -25,6 +26,8 @@ struct SaveConfig {
     // Reads and checks a product configuration file. A missing file, bad JSON or a value of the wrong
     // form is logged (naming the file and the value) and gives nullopt.
     static std::optional<SaveConfig> load(const std::filesystem::path& file);
+    // The same checks on the file's text; `name` stands for the file in the log line.
+    static std::optional<SaveConfig> parse(std::string_view text, const std::string& name);
 
     // The configuration in use: loaded on first use from "config/product.json" under the asset roots.
     // Null when it could not be loaded; the save layers then keep every protected value at its default and

@@ -1,5 +1,6 @@
 #include "traffic/AmbulanceController.h"
 
+#include "core/GameStateManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
@@ -21,6 +22,19 @@ void setActive(const eng::Handle<eng::GameObject>& h, bool active) {
 }
 
 }  // namespace
+
+void AmbulanceController::awake() {
+    if (!gameObject().compareTag("body")) return;  // a traffic ambulance
+    world().events().listen<CarStateChanged>(*this, [this](const CarStateChanged& c) {
+        if (c.to == CarState::BLINKING) {
+            blinking_ = true;
+            blinkStarted();
+        } else if (c.to == CarState::GOING && blinking_) {
+            blinking_ = false;
+            blinkFinished();
+        }
+    });
+}
 
 void AmbulanceController::start() {
     // A light wakes (and sets up its drawing) the first time it is switched on: do it now, unseen.

@@ -1,7 +1,8 @@
 #pragma once
 // The warning lights of an ambulance: while its siren is on they flash alternately, half a second each.
 // The siren's sound is the audio source of the car's child "siren", switched by the TrafficMover. The
-// same component on the player's car would hide its siren bodies while the car blinks after a crash.
+// same component on the player's car (the object tagged "body") hides its siren bodies while the car
+// blinks after a continue: it hears the car's state move to BLINKING and back to GOING.
 #include "engine/scene/Component.h"
 
 class AmbulanceController : public eng::Component {
@@ -17,4 +18,9 @@ public:
     eng::Sequence runSiren();
     void blinkStarted();
     void blinkFinished();
+
+    void awake() override;
+
+private:
+    bool blinking_ = false;  // on the player's car: blinkStarted was the last of the two
 };

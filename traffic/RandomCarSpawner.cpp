@@ -6,6 +6,7 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "core/RaceEvents.h"
 #include "core/ObjectSearch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,7 @@ void RandomCarSpawner::awake() {
     passiveTrafficList.clear();
     nextSpawnTime = static_cast<float>(time().time) + spawnInterval;
     maxActiveTrafficNo = 3;
+    world().events().listen<RocketHit>(*this, [this](const RocketHit& hit) { knockedOut_.push_back(hit.target); });
 }
 
 void RandomCarSpawner::start() {
@@ -84,6 +86,7 @@ void RandomCarSpawner::initTraffic() {
     const std::vector<eng::PrefabRef>& templates = traffics ? *traffics : none;
     activeTrafficList.reserve(templates.size());
     passiveTrafficList.reserve(templates.size());
+    knockedOut_.reserve(templates.size() * 2);
     for (const eng::PrefabRef& ref : templates) {
         eng::GameObject& car = world().instantiate(ref.path);
         checkTemplate(ref.path, car);
@@ -185,22 +188,25 @@ void RandomCarSpawner::disableTraffic(TrafficMover& tm) {
     passiveTrafficList.push_back(h);
 }
 
-// A rocket switches the car's object off and leaves the car to the pool. Left so, it would hold its place
-// in the active list for ever; it is switched on again, reset (parked) and so returned to the idle list.
+// A rocket switches the car's object off and leaves the car to the pool (RocketHit). Left so, it would
+// hold its place in the active list for ever; it is switched on again, reset (parked) and so returned to
+// the idle list, in the order the road held them.
 void RandomCarSpawner::returnKnockedOutCars() {
+    std::erase_if(activeTrafficList, [](const eng::Handle<TrafficMover>& h) { return !h; });  // destroyed meanwhile
+    if (knockedOut_.empty()) return;
     for (size_t i = 0; i < activeTrafficList.size();) {
         TrafficMover* tm = activeTrafficList[i].get();
-        if (!tm) {
-            activeTrafficList.erase(activeTrafficList.begin() + static_cast<long>(i));
-            continue;
-        }
-        if (tm->gameObject().activeSelf()) {
+        const bool hit = tm && !tm->gameObject().activeSelf() &&
+                         std::find(knockedOut_.begin(), knockedOut_.end(), eng::Handle<eng::GameObject>(&tm->gameObject())) !=
+                             knockedOut_.end();
+        if (!hit) {
             ++i;
             continue;
         }
         tm->returnAfterKnockOut();
         disableTraffic(*tm);  // in case its behaviour was already off
     }
+    knockedOut_.clear();
 }
 
 // Lane queries ---------------------------------------------------------------------------------------------

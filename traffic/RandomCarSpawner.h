@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "engine/scene/Assets.h"
+#include "car/LaneSource.h"
 #include "engine/scene/Component.h"
 #include "traffic/TrafficMover.h"  // the queries hand out traffic cars
 
 class CarMover;
 
-class RandomCarSpawner : public eng::Component {
+class RandomCarSpawner : public LaneSource {
 public:
     static constexpr int kPlayerLayer = 2;
     static constexpr int kTrafficLayer = 4;
@@ -37,7 +38,7 @@ public:
     float carMaxSpeed = 0;                 // the player car's top speed, read at start
     float trafficMinSpeed = 0, trafficMaxSpeed = 0;  // range of a placed car's speed
 
-    const std::vector<float>& getLanes() const { return lanes; }
+    const std::vector<float>& getLanes() const override { return lanes; }
     // The nearest car in the lane whose body reaches into the window from `from` beyond our front (or,
     // for a negative `from`, beyond our rear) to `to` beyond our front; null when there is none.
     TrafficMover* getTrafficAhead(int laneNo, float ourPosZ, float frontLength, float backLength, float from,
@@ -63,4 +64,6 @@ public:
 private:
     void checkTemplate(const std::string& path, eng::GameObject& car) const;
     void returnKnockedOutCars();
+
+    std::vector<eng::Handle<eng::GameObject>> knockedOut_;  // switched off by rockets, to take back
 };

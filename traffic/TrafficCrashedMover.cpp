@@ -40,6 +40,21 @@ void TrafficCrashedMover::update() {
     if (speed > 0) tm->setSpeed(std::max(0.0f, speed - 20 * time().deltaTime));
 }
 
+bool TrafficCrashedMover::isTrafficCar() const {
+    return trafficMover.get() != nullptr;
+}
+
+float TrafficCrashedMover::contactSpeed() const {
+    const TrafficMover* tm = trafficMover.get();
+    return tm ? tm->getSpeed() : 0;
+}
+
+void TrafficCrashedMover::knockOut() {
+    setEnabled(true);
+    turnSignalsOn(true);
+    turnStopsOn(true);
+}
+
 // The mirrors under the stop lights stay off: they are inactive children.
 void TrafficCrashedMover::turnStopsOn(bool so) {
     eng::GameObject* left = leftStop.get();

@@ -4,12 +4,12 @@
 // second); the standstill makes the car blink out and go back to the pool. Off in the car template: only
 // a contact switches it on, the car's reset switches it off, and while it is on the car is never
 // reported as passed.
-#include "engine/scene/Component.h"
+#include "car/TrafficContact.h"
 
 class SignalBlinker;
 class TrafficMover;
 
-class TrafficCrashedMover : public eng::Component {
+class TrafficCrashedMover : public TrafficContact {
 public:
     eng::Handle<TrafficMover> trafficMover;
     eng::Handle<SignalBlinker> leftSignal, rightSignal;           // "signal_left", "signal_right"
@@ -25,6 +25,13 @@ public:
     static void switchSignalOff(SignalBlinker& signal);
     void turnFlareMirrorsOff();
     bool isStopsOn() const { return stopsOn; }
+
+    // The player's contacts: switched on (braking) with hazard and stop lights, once per contact that
+    // counts.
+    bool isTrafficCar() const override;
+    float contactSpeed() const override;
+    bool knockedOut() const override { return enabled(); }
+    void knockOut() override;
 
     void awake() override;
     void update() override;

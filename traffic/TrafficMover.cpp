@@ -6,6 +6,7 @@
 #include "car/CarMover.h"
 #include "car/SignalBlinker.h"
 #include "core/GameStateManager.h"
+#include "core/RaceEvents.h"
 #include "core/ObjectSearch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -13,7 +14,6 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "race/HUDManager.h"
 #include "traffic/AmbulanceController.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficCrashedMover.h"
@@ -81,8 +81,6 @@ void TrafficMover::awake() {
     eng::World& w = world();
     eng::Transform& me = transform();
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
-    // The race screen is optional: without it the overtakes are only heard, not scored.
-    if (eng::GameObject* o = w.find("HUDManager")) hudManager = o->getComponent<HUDManager>();
     if (eng::GameObject* body = w.findWithTag("body")) carMover = body->getComponent<CarMover>();
     trafficCrashedMover = getComponent<TrafficCrashedMover>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
@@ -152,12 +150,12 @@ void TrafficMover::fixedUpdate() {
     myPosZ = getPosZ();
     distanceToCar = myPosZ - carPosZ;
 
-    // Passed: more than 5 units behind the player. Reported once a trip, never for a car crashed into,
-    // and only while the player's car counts contacts (not while it blinks after a continue).
+    // Passed: more than 5 units behind the player. Told once a trip (the scoring and the pass sound
+    // hear it), never for a car crashed into, and only while the player's car counts contacts (not
+    // while it blinks after a continue).
     if (myPosZ > 0 && distanceToCar < -5) yakinGecti = true;
     if (!wowScored && !(crashed && crashed->enabled()) && GameStateManager::carState == CarState::GOING && yakinGecti) {
-        if (HUDManager* hud = hudManager.get()) hud->playWow(getCurPosX(), car->getSpeed());
-        if (SoundManager* sm = soundManager.get()) sm->playTrafficPass();
+        world().events().publish(CarPassed{getCurPosX(), car->getSpeed()});
         wowScored = true;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One car of the traffic pool. On the road it drives straight on in its lane, now and then speeds up or
 // slows down a little, brakes behind slower traffic with its stop lights on, changes lane with its
-// signal blinking when the player flashes it, and reports once when the player has passed it. It hands
+// signal blinking when the player flashes it, and tells once (CarPassed) when the player has passed it. It hands
 // itself back to the pool when it falls 140 behind the player, runs 1400 ahead, or has come to a stop or
 // left the road (it blinks out first). Idle pool cars are parked at z = -2000 with this behaviour off.
 #include <glm/glm.hpp>
@@ -16,7 +16,6 @@ class MeshRenderer;
 }  // namespace eng
 class AmbulanceController;
 class CarMover;
-class HUDManager;
 class RandomCarSpawner;
 class SignalBlinker;
 class SoundManager;
@@ -52,7 +51,6 @@ public:
     eng::Handle<AmbulanceController> ambulanceController;
     eng::Transform* myTransform = nullptr;
     eng::Handle<SoundManager> soundManager;
-    eng::Handle<HUDManager> hudManager;  // the race screen ("HUDManager"), when the scene has one
     eng::Handle<CarMover> carMover;
     eng::Handle<TrafficCrashedMover> trafficCrashedMover;
     eng::Handle<RandomCarSpawner> randomCarSpawner;

@@ -173,7 +173,7 @@ void YolManager2::resetNightCarPositions() {
 
 void YolManager2::initNightCars() {
     resetNightCarPositions();
-    eng::Random& rnd = eng::Random::shared();
+    eng::Random& rnd = eng::Random::presentation();  // roadside decoration: the race never reads it
     if (!leftCars.empty())
         if (eng::GameObject* o = leftCars[static_cast<size_t>(rnd.range(0, static_cast<int>(leftCars.size())))].get())
             o->transform().setLocalPosition(leftCarPosition);
@@ -237,7 +237,7 @@ void YolManager2::countThunder(float dt) {
     thunderDue_ = true;
     thunderDueAt_ = time().time + 0.75;
     thunderTimer = 0;
-    thunderInterval = static_cast<float>(eng::Random::shared().range(4, 20));
+    thunderInterval = static_cast<float>(eng::Random::presentation().range(4, 20));
 }
 
 // One sequence for the whole race (started once, so no thunder costs an allocation): each time the

@@ -1,14 +1,21 @@
 #include "engine/app/InputScript.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "engine/core/BoundedFile.h"
+
 namespace eng {
 namespace {
+
+// A script for a soak run of ten hours with an event every frame stays far below this.
+constexpr size_t kMaxScriptBytes = 64u << 20;
+// Touch positions are screen pixels; anything further out than this is a typing error.
+constexpr double kMaxTouchCoordinate = 1e6;
 
 constexpr std::pair<std::string_view, PadAxis> kAxisNames[] = {
     {"LeftX", PadAxis::LeftX},   {"LeftY", PadAxis::LeftY},
@@ -63,8 +70,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             size_t base = tap ? 2 : 4;
             if (w.size() != base + 2) return fail(tap ? "expected: tap X Y" : "expected: touch down|move|up ID X Y");
             double id = 0, x, y;
-            if (!tap && (!toNumber(w[3], id) || id < 0 || id != std::floor(id))) return fail("bad touch id \"" + w[3] + "\"");
-            if (!toNumber(w[base], x) || !toNumber(w[base + 1], y)) return fail("bad touch position");
+            if (!tap && (!toNumber(w[3], id) || id < 0 || id > INT_MAX || id != std::floor(id)))
+                return fail("bad touch id \"" + w[3] + "\" (a whole number from 0 to " + std::to_string(INT_MAX) + ")");
+            if (!toNumber(w[base], x) || !toNumber(w[base + 1], y) || std::abs(x) > kMaxTouchCoordinate ||
+                std::abs(y) > kMaxTouchCoordinate)
+                return fail("bad touch position \"" + w[base] + " " + w[base + 1] + "\"");
             e.touchId = static_cast<int>(id);
             e.position = {static_cast<float>(x), static_cast<float>(y)};
             if (tap) {
@@ -143,14 +153,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script " + file;
+    auto text = readBoundedFile(file, kMaxScriptBytes, error);
+    if (!text) {
+        error = "input script " + error;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto script = parse(text.str(), error);
+    auto script = parse(*text, error);
     if (!script) error = file + ": " + error;
     return script;
 }

@@ -8,12 +8,22 @@
 namespace eng {
 namespace {
 
+// Longer than any soak run (about four months), and short enough that the frame count of a run at the
+// smallest frame time still fits a 64-bit counter many times over.
+constexpr double kMaxRunSeconds = 1e7;
+constexpr double kMinFrameSeconds = 1e-4;
+
+
 bool parseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     std::string copy(s);
     out = std::strtod(copy.c_str(), &end);
     return end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+bool parseSeconds(std::string_view s, double& out) {
+    return parseDouble(s, out) && out >= 0 && out <= kMaxRunSeconds;
 }
 
 bool parseUnsigned(std::string_view s, uint64_t& out) {
@@ -47,8 +57,8 @@ std::string runOptionsHelp(std::string_view program, const std::vector<GameOptio
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
            "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
            "  --seed N            seed of the game's random source (default 1)\n"
-           "  --seconds S         quit after S seconds of unscaled time\n"
-           "  --dt SECONDS        frame time of a headless run (default 1/60)\n"
+           "  --seconds S         quit after S seconds of unscaled time (at most 10000000)\n"
+           "  --dt SECONDS        frame time of a headless run, 0.0001 to 1 (default 1/60)\n"
            "  --input FILE        timed input script (see README.md)\n"
            "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
            "  --trace-every S     one trace line every S game seconds instead of every frame\n"
@@ -81,6 +91,13 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             out = argv[++i];
             return true;
         };
+        // A value that must name something: an empty one (an unset shell variable) is refused rather
+        // than read as "not given", which for --data-dir would be the player's own saves.
+        auto nonEmpty = [&](std::string_view& out) {
+            if (!value(out)) return false;
+            if (out.empty()) error = std::string(a) + " needs a value, got an empty one";
+            return !out.empty();
+        };
         std::string_view v;
         if (a == "--headless") {
             o.headless = true;
@@ -104,21 +121,21 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--seconds") {
             double s;
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, s) || s < 0) {
-                error = "--seconds: not a number of seconds: " + std::string(v);
+            if (!parseSeconds(v, s)) {
+                error = "--seconds: expected seconds from 0 to 10000000: " + std::string(v);
                 return std::nullopt;
             }
             o.seconds = s;
         } else if (a == "--dt") {
             double s;
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, s) || s <= 0 || s > 1) {
-                error = "--dt: expected seconds between 0 and 1: " + std::string(v);
+            if (!parseDouble(v, s) || s < kMinFrameSeconds || s > 1) {
+                error = "--dt: expected seconds from 0.0001 to 1: " + std::string(v);
                 return std::nullopt;
             }
             o.dt = s;
         } else if (a == "--input") {
-            if (!value(v)) return std::nullopt;
+            if (!nonEmpty(v)) return std::nullopt;
             o.inputFile = v;
         } else if (a == "--trace") {
             if (!value(v)) return std::nullopt;
@@ -134,26 +151,26 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
         } else if (a == "--trace-every") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, o.traceEvery) || o.traceEvery < 0) {
-                error = "--trace-every: not a number of seconds: " + std::string(v);
+            if (!parseSeconds(v, o.traceEvery)) {
+                error = "--trace-every: expected seconds from 0 to 10000000: " + std::string(v);
                 return std::nullopt;
             }
         } else if (a == "--trace-out") {
-            if (!value(v)) return std::nullopt;
+            if (!nonEmpty(v)) return std::nullopt;
             o.traceOut = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             size_t colon = v.find(':');
             const bool real = !v.empty() && v.front() == 'r';
             double s;
-            if (colon == std::string_view::npos || !parseDouble(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) ||
-                s < 0 || colon + 1 >= v.size()) {
+            if (colon == std::string_view::npos || !parseSeconds(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) ||
+                colon + 1 >= v.size()) {
                 error = "--screenshot: expected SECONDS:FILE or rSECONDS:FILE, got " + std::string(v);
                 return std::nullopt;
             }
             o.screenshots.push_back({s, std::string(v.substr(colon + 1)), real});
         } else if (a == "--data-dir") {
-            if (!value(v)) return std::nullopt;
+            if (!nonEmpty(v)) return std::nullopt;
             o.dataDir = v;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
@@ -164,7 +181,7 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
         } else if (a == "--locale") {
-            if (!value(v)) return std::nullopt;
+            if (!nonEmpty(v)) return std::nullopt;
             o.locale = v;
         } else if (auto g = std::find_if(extra.begin(), extra.end(), [&](const GameOption& e) { return e.name == a; });
                    g != extra.end()) {

@@ -16,6 +16,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/LoadContext.h"
@@ -71,7 +72,19 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (!setup.dataFolderName.empty()) Device::setApplicationFolder(setup.dataFolderName);
     if (!options.dataDir.empty()) Device::setDataFolder(options.dataDir);
     if (!options.locale.empty()) Device::setLocaleOverride(options.locale);
-    Random::shared().seed(options.seed);
+    // Progress needs a folder that exists and that no other copy of the game is writing to; without one
+    // the game would run and lose everything the player does, so it stops here instead.
+    {
+        const std::filesystem::path folder = Device::dataFolderPath();
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (std::error_code isDir; !std::filesystem::is_directory(folder, isDir))
+            return fail("the data folder " + folder.string() + " cannot be created" +
+                        (ec ? " (" + ec.message() + ")" : std::string()) + "; choose another with --data-dir");
+    }
+    auto folderLock = FolderLock::acquire(Device::dataFolder(), error);
+    if (!folderLock) return fail(error);
+    Random::seedAll(options.seed);
     PreferenceStore prefs(Device::dataFolder() / "prefs.json");
     PreferenceStore::setCurrent(&prefs);
 
@@ -79,6 +92,11 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     world->onApplicationPause = [&prefs](bool paused) {
         if (paused) prefs.flush();
     };
+    World* liveWorld = world.get();  // cleared before the world goes; the last flush comes after that
+    prefs.setSaveFailedHandler([&](const std::string& why) {
+        logError("progress could not be saved ({}); the game goes on and saves again later", why);
+        if (liveWorld && setup.showSaveFailed) setup.showSaveFailed(*liveWorld);
+    });
 
     std::unique_ptr<Presentation> presentation;
     // Headless runs draw into the null renderer, so every drawing component works the same.
@@ -189,6 +207,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     // The UI goes first: its label textures belong to the renderer the presentation owns.
     ui.reset();
     if (presentation) presentation->close();
+    liveWorld = nullptr;
     world.reset();
     AppServices::setCurrent(nullptr);
     services.reset();

@@ -35,13 +35,17 @@ struct GameSetup {
     std::function<std::unique_ptr<Presentation>()> makePresentation;
     // Sets up audio for the run (headless: the null backend).
     std::function<void(World&, bool headless)> setUpAudio;
+    // Shows the player that progress could not be saved (the runner has logged why). Called once per run
+    // of failed saves, while the world exists.
+    std::function<void(World&)> showSaveFailed;
     // Addresses of the online services (the data folder is filled in by the runner).
     AppServicesSettings services;
     // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
     std::vector<GameOption> options;
 };
 
-// Returns the process exit code: 0, or 2 for a bad argument, a missing file or a scene that fails.
+// Returns the process exit code: 0, or 2 for a bad argument, a missing file, a scene that fails, a data
+// folder that cannot be created or one that another copy of the game is using (the second copy stops).
 int runGame(int argc, const char* const* argv, const GameSetup& setup);
 
 }  // namespace eng

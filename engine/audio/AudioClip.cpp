@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
 
-// The implementation lives in libstb; only the declarations are wanted here.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+// Ogg Vorbis through libvorbisfile, which is made (and fuzzed) for damaged and hostile streams.
+#include <vorbis/vorbisfile.h>
+
+#include "engine/core/BoundedFile.h"
 
 namespace eng {
 
@@ -20,7 +20,6 @@ std::atomic<uint64_t> nextClipId{1};
 
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
-constexpr size_t kMaxVorbisArenaBytes = 16u << 20;
 
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t readU32(const uint8_t* p) {
@@ -113,20 +112,57 @@ int16_t decodeWavSample(const uint8_t* p, const WavFormat& f) {
 
 const char* vorbisErrorText(int code) {
     switch (code) {
-        case VORBIS_outofmem: return "out of memory";
-        case VORBIS_feature_not_supported: return "uses an unsupported Vorbis feature (floor 0)";
-        case VORBIS_too_many_channels: return "too many channels";
-        case VORBIS_unexpected_eof: return "file is truncated";
-        case VORBIS_invalid_setup: return "invalid Vorbis setup header";
-        case VORBIS_invalid_stream: return "invalid Vorbis stream";
-        case VORBIS_missing_capture_pattern: return "not an Ogg stream (no OggS page)";
-        case VORBIS_invalid_stream_structure_version: return "unknown Ogg page version";
-        case VORBIS_continued_packet_flag_invalid: return "broken Ogg packet continuation";
-        case VORBIS_incorrect_stream_serial_number: return "mixed Ogg stream serial numbers";
-        case VORBIS_invalid_first_page: return "invalid first Ogg page";
-        case VORBIS_bad_packet_type: return "not a Vorbis stream";
-        case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not supported";
+        case OV_EREAD: return "file is truncated";
+        case OV_ENOTVORBIS: return "not a Vorbis stream";
+        case OV_EVERSION: return "unknown Vorbis version";
+        case OV_EBADHEADER: return "invalid Vorbis header";
+        case OV_EFAULT: return "internal decoder error";
+        case OV_EBADLINK: return "broken Ogg stream link";
+        case OV_EIMPL: return "uses an unsupported Vorbis feature";
         default: return "corrupt Ogg Vorbis data";
+    }
+}
+
+// The bytes of a file in memory, handed to the decoder as it asks for them.
+struct OggReader {
+    std::span<const uint8_t> bytes;
+    size_t at;
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto& r = *static_cast<OggReader*>(self);
+        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.at)
+                                                                              : static_cast<ogg_int64_t>(r.bytes.size());
+        if (offset < -base || offset > static_cast<ogg_int64_t>(r.bytes.size()) - base) return -1;
+        r.at = static_cast<size_t>(base + offset);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<OggReader*>(self)->at); }
+    static size_t read(void* out, size_t size, size_t count, void* self) {
+        auto& r = *static_cast<OggReader*>(self);
+        if (size == 0) return 0;
+        const size_t n = std::min(count, (r.bytes.size() - r.at) / size);
+        if (n == 0) return 0;
+        std::memcpy(out, r.bytes.data() + r.at, n * size);
+        r.at += n * size;
+        return n;
+    }
+};
+
+// One frame of a stream of any channel count as left and right, following Vorbis's channel order
+// (3: L C R; 4: FL FR RL RR; 5: FL C FR RL RR; 6: as 5 and LFE, left out); beyond six, even channels go
+// left and odd ones right.
+void mixToStereo(float* const* pcm, int channels, long i, double& left, double& right) {
+    auto at = [&](int c) { return static_cast<double>(pcm[c][i]); };
+    constexpr double kCentre = 0.7071;
+    switch (channels) {
+        case 1: left = right = at(0); return;
+        case 2: left = at(0), right = at(1); return;
+        case 3: left = at(0) + kCentre * at(1), right = at(2) + kCentre * at(1); return;
+        case 4: left = at(0) + at(2), right = at(1) + at(3); return;
+        case 5:
+        case 6: left = at(0) + kCentre * at(1) + at(3), right = at(2) + kCentre * at(1) + at(4); return;
+        default:
+            left = right = 0;
+            for (int c = 0; c < channels; ++c) (c % 2 ? right : left) += at(c) * 2.0 / channels;
     }
 }
 
@@ -211,39 +247,36 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
 }
 
 ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        error = "file too large";
+    // The stream is read from memory, so the decoder only ever sees the bytes that are there.
+    OggReader reader{bytes, 0};
+    const ov_callbacks callbacks{&OggReader::read, &OggReader::seek, nullptr, &OggReader::tell};
+    OggVorbis_File file;
+    if (int r = ov_open_callbacks(&reader, &file, nullptr, 0, callbacks); r < 0) {
+        error = fmt::format("cannot open Ogg Vorbis: {}", vorbisErrorText(r));
         return nullptr;
     }
-    // The decoder works inside an arena we own: a corrupt stream can then neither leak (stb_vorbis
-    // loses memory on some error paths) nor make it allocate without bound. Grown only when too small.
-    int openError = 0;
-    stb_vorbis* vorbis = nullptr;
-    std::vector<char> arena;
-    for (size_t arenaBytes = 256u << 10; arenaBytes <= kMaxVorbisArenaBytes; arenaBytes *= 4) {
-        arena.assign(arenaBytes, 0);
-        const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
-        vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &openError, &alloc);
-        if (vorbis || openError != VORBIS_outofmem) break;
-    }
-    if (!vorbis) {
-        error = fmt::format("cannot open Ogg Vorbis: {}", vorbisErrorText(openError));
+    struct Closer {
+        OggVorbis_File* file;
+        ~Closer() { ov_clear(file); }
+    } closer{&file};
+    const vorbis_info* info = ov_info(&file, -1);
+    const long rate = info ? info->rate : 0;
+    const int streamChannels = info ? info->channels : 0;
+    if (streamChannels < 1 || rate < kMinSampleRate || rate > kMaxSampleRate) {
+        error = fmt::format("implausible Ogg Vorbis stream ({} channels, {} Hz)", streamChannels, rate);
         return nullptr;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const int sampleRate = static_cast<int>(std::min<unsigned>(info.sample_rate, INT_MAX));
-    if (info.channels < 1 || sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
-        stb_vorbis_close(vorbis);
-        error = fmt::format("implausible Ogg Vorbis stream ({} channels, {} Hz)", info.channels, sampleRate);
-        return nullptr;
-    }
-    const int channels = std::min(info.channels, 2);
-    const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * sampleRate);
+    const int sampleRate = static_cast<int>(rate);
+    const int channels = std::min(streamChannels, 2);
+    // A few bytes of stream can stand for a whole block of samples, so the decoded size is bounded on its
+    // own: ten minutes of stereo at 48 kHz.
+    const size_t maxFrames = std::min(static_cast<size_t>(kMaxClipSeconds * sampleRate),
+                                      static_cast<size_t>(kMaxClipSeconds * 48000 * 2) / static_cast<size_t>(channels));
     if (!withSamples) {
-        const unsigned length = stb_vorbis_stream_length_in_samples(vorbis);
-        stb_vorbis_close(vorbis);
-        if (length == 0 || length > maxFrames) {
-            error = length == 0 ? std::string("Ogg Vorbis stream holds no samples")
+        // The length from the last page's position, without decoding.
+        const ogg_int64_t length = ov_pcm_total(&file, -1);
+        if (length <= 0 || static_cast<uint64_t>(length) > maxFrames) {
+            error = length <= 0 ? std::string("Ogg Vorbis stream holds no samples")
                                 : fmt::format("clip is longer than {} s", kMaxClipSeconds);
             return nullptr;
         }
@@ -251,47 +284,49 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     }
 
     std::vector<int16_t> samples;
-    std::vector<int16_t> block(4096 * static_cast<size_t>(channels));
     size_t frames = 0;
     for (;;) {
-        const int got = stb_vorbis_get_samples_short_interleaved(vorbis, channels, block.data(), static_cast<int>(block.size()));
-        if (got <= 0) break;
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&file, &pcm, 4096, &section);
+        if (got == OV_HOLE) continue;  // damaged or missing data: the decoder goes on at the next good page
+        if (got <= 0) {
+            if (got < 0) error = vorbisErrorText(static_cast<int>(got));
+            break;
+        }
+        // A chained stream may change its channel count between sections.
+        const vorbis_info* now = ov_info(&file, section);
+        const int have = now ? now->channels : 0;
+        if (have < 1) break;
         frames += static_cast<size_t>(got);
         if (frames > maxFrames) {
-            stb_vorbis_close(vorbis);
             error = fmt::format("clip is longer than {} s", kMaxClipSeconds);
             return nullptr;
         }
-        samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got) * channels);
+        for (long i = 0; i < got; ++i) {
+            double left = 0, right = 0;
+            mixToStereo(pcm, have, i, left, right);
+            samples.push_back(floatToPcm(left));
+            if (channels == 2) samples.push_back(floatToPcm(right));
+        }
     }
-    const int decodeError = stb_vorbis_get_error(vorbis);
-    stb_vorbis_close(vorbis);
     if (frames == 0) {
-        error = fmt::format("Ogg Vorbis stream holds no samples ({})", vorbisErrorText(decodeError));
+        error = fmt::format("Ogg Vorbis stream holds no samples{}", error.empty() ? "" : " (" + error + ")");
         return nullptr;
     }
+    error.clear();
     return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
 }
 
 ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error, bool withSamples) {
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = fmt::format("cannot read sound file '{}': {}", file.string(), ec.message());
-        return nullptr;
-    }
-    if (fileSize > kMaxClipFileBytes) {
-        error = fmt::format("sound file '{}' is too large ({} bytes)", file.string(), fileSize);
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = fmt::format("cannot read sound file '{}'", file.string());
-        return nullptr;
-    }
-    // The content decides the decoder, so a misnamed file still loads or fails with a clear reason.
     std::string why;
+    auto text = readBoundedFile(file, kMaxClipFileBytes, why);
+    if (!text) {
+        error = fmt::format("cannot read sound file {}", why);
+        return nullptr;
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
+    // The content decides the decoder, so a misnamed file still loads or fails with a clear reason.
     ClipPtr clip;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         clip = decodeOggVorbis(bytes, std::move(name), why, withSamples);

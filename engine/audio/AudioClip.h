@@ -60,7 +60,7 @@ inline constexpr double kMaxClipSeconds = 600.0;
 // Decoders for a whole file held in memory. On failure they return null and set error to one line that
 // says what is wrong with the data ("truncated fmt chunk", "unsupported format 85", ...); they never read
 // outside bytes. WAV: PCM 8, 16, 24 or 32-bit integer, 32-bit float (also in the extensible header),
-// mono or stereo. Ogg Vorbis: any channel count; more than two are mixed down to stereo.
+// mono or stereo. Ogg Vorbis (libvorbisfile): any channel count; more than two are mixed down to stereo.
 // With withSamples false they read the shape alone (for a WAV the headers, for Ogg Vorbis the headers and
 // the last page's position) and decode nothing.
 ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples = true);

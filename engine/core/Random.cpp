@@ -70,4 +70,14 @@ Random& Random::shared() {
     return instance;
 }
 
+Random& Random::presentation() {
+    static Random instance(~uint64_t{1});
+    return instance;
+}
+
+void Random::seedAll(uint64_t seed) {
+    shared().seed(seed);
+    presentation().seed(~seed);  // another start for splitmix64, far from the first
+}
+
 }  // namespace eng

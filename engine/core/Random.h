@@ -15,8 +15,16 @@ public:
     float value();                       // uniform over [0, 1], both ends included
     uint64_t next();                     // the raw 64-bit output
 
-    // The game's one source, seeded from the program's --seed at start.
+    // Two sources, so that what is only seen or heard never changes what happens:
+    // the simulation's (traffic, the player's car and anything else that moves the race), seeded from the
+    // program's --seed at start,
     static Random& shared();
+    // and the presentation's (camera shake, the choice of sound clips and music, thunder timing, the
+    // parked cars at night), which nothing of the simulation reads.
+    static Random& presentation();
+    // Both from one seed: the simulation's with the seed itself, the presentation's with one derived
+    // from it.
+    static void seedAll(uint64_t seed);
 
 private:
     uint64_t s_[4];

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -79,11 +79,14 @@ constexpr Section kSections[] = {{"keys", Binding::Kind::Key}, {"gamepad", Bindi
 bool ActionMap::applySettings(std::string_view text, std::string& error) {
     std::vector<std::string> problems;
     auto problem = [&](std::string p) { problems.push_back(std::move(p)); };
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
+    // The file is the player's: its nesting is bounded like every other file the game reads.
+    std::string why;
+    const auto parsed = parseJson(text, 8, why);
+    if (!parsed) {
+        error = "not valid JSON (" + why + ")";
         return false;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = "expected an object with \"keys\" and \"gamepad\"";
         return false;
@@ -204,15 +207,13 @@ bool ActionMap::loadSettings(const std::filesystem::path& file) {
     resetToDefaults();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        logWarning("{}: cannot be read; the default controls apply", file.string());
+    std::string error;
+    const auto text = readBoundedFile(file, 1u << 20, error);
+    if (!text) {
+        logWarning("{}; the default controls apply", error);
         return false;
     }
-    std::string error;
-    if (!applySettings(text.str(), error)) {
+    if (!applySettings(*text, error)) {
         logWarning("{}: not used, the default controls apply: {}", file.string(), error);
         return false;
     }

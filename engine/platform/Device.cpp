@@ -278,9 +278,11 @@ bool openUrl(std::string_view address) {
     return startHandler(url);
 }
 
+fs::path dataFolderPath() { return gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet; }
+
 const fs::path& dataFolder() {
     if (!gDataFolderReady) {
-        gDataFolder = gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet;
+        gDataFolder = dataFolderPath();
         gDataFolderReady = true;
         std::error_code ec;
         fs::create_directories(gDataFolder, ec);

@@ -31,6 +31,8 @@ std::string resolveUrl(std::string_view address);  // what openUrl would hand to
 // $XDG_DATA_HOME/<application folder>, else ~/.local/share/<application folder>. Created on first use
 // (a failure is logged and the path still returned, so a later write reports its own error).
 const std::filesystem::path& dataFolder();
+// The folder dataFolder() would use, without creating it (the program checks it can before it starts).
+std::filesystem::path dataFolderPath();
 void setDataFolder(std::filesystem::path folder);  // empty goes back to the XDG default
 // The application's folder name under the XDG data home; the program sets it from its product
 // configuration before anything is saved. Unset, the folder is "game-data" (logged once).

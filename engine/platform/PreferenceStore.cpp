@@ -7,11 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -21,7 +21,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFormatVersion = 1;
+// The file nests two levels; damaged values may nest more, but not without bound.
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxKeptFiles = 10000;
 PreferenceStore* gCurrent = nullptr;
+FileWrites* gWrites = nullptr;
+
+FileWrites& systemWrites() {
+    static FileWrites writes;
+    return writes;
+}
+FileWrites& writes() { return gWrites ? *gWrites : systemWrites(); }
 
 std::string errnoText() {
     return std::strerror(errno);
@@ -61,10 +71,10 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(FileWrites& io, int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        ssize_t n = io.write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -80,12 +90,24 @@ fs::path tmpPathFor(const fs::path& file) {
     return p;
 }
 
+fs::path keptPathFor(const fs::path& file, int n) {
+    fs::path p = file;
+    p += ".bad-" + std::to_string(n);
+    return p;
+}
+
 fs::path folderOf(const fs::path& file) {
     fs::path parent = file.parent_path();
     return parent.empty() ? fs::path(".") : parent;
 }
 
 }  // namespace
+
+int FileWrites::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileWrites::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileWrites::fsync(int fd) { return ::fsync(fd); }
+int FileWrites::close(int fd) { return ::close(fd); }
+int FileWrites::rename(const char* from, const char* to) { return ::rename(from, to); }
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
     std::error_code ec;
@@ -96,60 +118,109 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
             logWarning("Preferences: could not remove leftover {}: {}", tmp.string(), ec.message());
     }
     ec.clear();
-    auto status = fs::status(file_, ec);
-    if (!fs::exists(status)) return;  // first run: empty store
+    if (!fs::exists(fs::symlink_status(file_, ec))) return;  // first run: empty store
 
-    std::string problem;
-    std::string text;
-    {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream buf;
-        if (fs::is_regular_file(status) && in) buf << in.rdbuf();
-        if (!fs::is_regular_file(status) || !in || in.bad())
-            problem = "cannot be read";
-        else
-            text = std::move(buf).str();
+    std::string problem, error;
+    auto text = readBoundedFile(file_, kMaxFileBytes, error);
+    if (!text) {
+        // The reader's message starts with the file's name, which the line below gives already.
+        const std::string prefix = file_.string() + ": ";
+        problem = "cannot be read (" + (error.starts_with(prefix) ? error.substr(prefix.size()) : error) + ")";
+    } else {
+        parse(*text, values_, damaged_, problem);
     }
-    if (problem.empty()) {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (doc.is_discarded()) {
-            problem = "is not valid JSON";
-        } else if (!doc.is_object() || !doc.contains("version") || !doc["version"].is_number_integer()) {
-            problem = "has no format version";
-        } else if (doc["version"].get<int64_t>() != kFormatVersion) {
-            problem = fmt::format("has unknown format version {}", doc["version"].dump());
-        } else if (!doc.contains("values") || !doc["values"].is_object()) {
-            problem = "has no \"values\" object";
-        } else {
-            for (const auto& [key, value] : doc["values"].items()) {
-                if (!value.is_string()) {
-                    problem = fmt::format("has a value for \"{}\" that is not text", key);
-                    break;
-                }
-                values_.emplace(key, value.get<std::string>());
-            }
-        }
+    if (!problem.empty()) {
+        values_.clear();
+        damaged_.clear();
+        setAside(problem);
+        return;
     }
-    if (problem.empty()) return;
+    if (damaged_.empty()) return;
 
-    values_.clear();
+    // Some values are damaged: keep everything else, and a copy of the file as it was for a look later.
+    std::string names;
+    for (size_t i = 0; i < damaged_.size() && i < 5; ++i) names += fmt::format("{}\"{}\"", i ? ", " : "", damaged_[i]);
+    if (damaged_.size() > 5) names += fmt::format(" and {} more", damaged_.size() - 5);
+    fs::path copy;
+    if (keepCopy(*text, copy)) {
+        logWarning("Preferences: {} has {} damaged value{} ({}) that {} not text; kept the other {} and a copy "
+                   "of the file as {}",
+                   file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names,
+                   damaged_.size() == 1 ? "is" : "are", values_.size(), copy.string());
+        // Written again now, so that the next start does not find the same damage and copy it again.
+        dirty_ = true;
+        flush();
+        failing_ = false;  // a failure here was logged; the game's own next failed save still tells the player
+    } else {
+        logError("Preferences: {} has {} damaged value{} ({}); kept the other {}, but no copy of the file could "
+                 "be made, so it stays as it is until the next save",
+                 file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names, values_.size());
+    }
+}
+
+bool PreferenceStore::parse(std::string_view text, std::map<std::string, std::string, std::less<>>& values,
+                            std::vector<std::string>& damaged, std::string& problem) {
+    std::string error;
+    auto doc = parseJson(text, kMaxJsonDepth, error);
+    if (!doc) {
+        problem = "is not valid JSON (" + error + ")";
+        return false;
+    }
+    if (!doc->is_object() || !doc->contains("version") || !(*doc)["version"].is_number_integer()) {
+        problem = "has no format version";
+        return false;
+    }
+    if ((*doc)["version"] != kFormatVersion) {
+        problem = fmt::format("has unknown format version {}", (*doc)["version"].dump());
+        return false;
+    }
+    if (!doc->contains("values") || !(*doc)["values"].is_object()) {
+        problem = "has no \"values\" object";
+        return false;
+    }
+    for (const auto& [key, value] : (*doc)["values"].items()) {
+        if (value.is_string()) values.emplace(key, value.get<std::string>());
+        else damaged.push_back(key);
+    }
+    return true;
+}
+
+bool PreferenceStore::setAside(const std::string& problem) {
+    std::error_code ec;
     // Keep the bad file for a look later; never overwrite an earlier one.
-    for (int n = 1; n <= 10000; ++n) {
-        fs::path aside = file_;
-        aside += ".bad-" + std::to_string(n);
+    for (int n = 1; n <= kMaxKeptFiles; ++n) {
+        fs::path aside = keptPathFor(file_, n);
         if (fs::exists(fs::symlink_status(aside, ec))) continue;
         fs::rename(file_, aside, ec);
         if (ec) {
-            logError("Preferences: {} {}; could not move it aside ({}); starting empty", file_.string(),
-                     problem, ec.message());
-        } else {
-            logWarning("Preferences: {} {}; kept it as {} and starting empty", file_.string(), problem,
-                       aside.string());
+            logError("Preferences: {} {}; could not move it aside ({}); starting empty", file_.string(), problem,
+                     ec.message());
+            return false;
         }
-        return;
+        logWarning("Preferences: {} {}; kept it as {} and starting empty", file_.string(), problem,
+                   aside.string());
+        return true;
     }
     logError("Preferences: {} {}; too many earlier bad files to keep it; starting empty", file_.string(),
              problem);
+    return false;
+}
+
+bool PreferenceStore::keepCopy(const std::string& text, fs::path& copy) {
+    std::error_code ec;
+    for (int n = 1; n <= kMaxKeptFiles; ++n) {
+        copy = keptPathFor(file_, n);
+        if (fs::exists(fs::symlink_status(copy, ec))) continue;
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool written = writeAll(systemWrites(), fd, text) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(copy.c_str());
+            return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -240,6 +311,7 @@ bool PreferenceStore::flush() {
         logInfo("Preferences: flush of {} stopped as by a crash (test hook)", file_.string());
         return true;
     };
+    FileWrites& io = writes();
 
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : values_) values[key] = value;
@@ -251,43 +323,46 @@ bool PreferenceStore::flush() {
     std::error_code ec;
     fs::create_directories(folder, ec);  // usually there already; a failure shows at open below
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = io.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logError("Preferences: cannot write {}: {}", tmp.string(), errnoText());
-        return false;
+        const std::string why = errnoText();
+        logError("Preferences: cannot write {}: {}", tmp.string(), why);
+        return failed(why);
     }
     if (simulatedCrash(FlushStep::AfterOpen)) {
-        ::close(fd);
+        io.close(fd);
         return false;
     }
     auto giveUp = [&](const char* what) {
-        logError("Preferences: {} {} failed: {}; {} keeps its old contents", what, tmp.string(), errnoText(),
+        const std::string why = errnoText();
+        logError("Preferences: {} {} failed: {}; {} keeps its old contents", what, tmp.string(), why,
                  file_.string());
-        ::close(fd);
+        io.close(fd);
         ::unlink(tmp.c_str());
-        return false;
+        return failed(why);
     };
-    if (!writeAll(fd, text)) return giveUp("writing");
+    if (!writeAll(io, fd, text)) return giveUp("writing");
     if (simulatedCrash(FlushStep::AfterWrite)) {
-        ::close(fd);
+        io.close(fd);
         return false;
     }
-    if (::fsync(fd) != 0) return giveUp("syncing");
+    if (io.fsync(fd) != 0) return giveUp("syncing");
     if (simulatedCrash(FlushStep::AfterSync)) {
-        ::close(fd);
+        io.close(fd);
         return false;
     }
-    if (::close(fd) != 0) {
-        logError("Preferences: closing {} failed: {}; {} keeps its old contents", tmp.string(), errnoText(),
+    if (io.close(fd) != 0) {
+        const std::string why = errnoText();
+        logError("Preferences: closing {} failed: {}; {} keeps its old contents", tmp.string(), why,
                  file_.string());
         ::unlink(tmp.c_str());
-        return false;
+        return failed(why);
     }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        logError("Preferences: replacing {} failed: {}; it keeps its old contents", file_.string(),
-                 errnoText());
+    if (io.rename(tmp.c_str(), file_.c_str()) != 0) {
+        const std::string why = errnoText();
+        logError("Preferences: replacing {} failed: {}; it keeps its old contents", file_.string(), why);
         ::unlink(tmp.c_str());
-        return false;
+        return failed(why);
     }
     if (simulatedCrash(FlushStep::AfterRename)) return false;
     // The rename is only durable once the folder entry is on disk too. The new contents are in place
@@ -297,8 +372,18 @@ bool PreferenceStore::flush() {
         logWarning("Preferences: could not sync folder {}: {}", folder.string(), errnoText());
     if (dirFd >= 0) ::close(dirFd);
     dirty_ = false;
+    failing_ = false;
     return true;
 }
+
+bool PreferenceStore::failed(const std::string& why) {
+    const bool first = !failing_;
+    failing_ = true;
+    if (first && saveFailed_) saveFailed_(why);
+    return false;
+}
+
+void PreferenceStore::setFileWrites(FileWrites* writes) { gWrites = writes; }
 
 PreferenceStore* PreferenceStore::current() {
     return gCurrent;

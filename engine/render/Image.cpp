@@ -1,12 +1,21 @@
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <memory>
 #include <system_error>
 
-// The stb implementations are compiled here as file-local (static) functions, so they can never clash
-// with another part of the program that also uses stb.
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <fmt/format.h>
+
+#include "engine/core/BoundedFile.h"
+
+// Only the PNG writer comes from stb (screenshots and generated textures, never outside input); it is
+// compiled here as file-local (static) functions, so it can never clash with another user of stb.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -15,12 +24,6 @@
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wpedantic"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_FAILURE_USERMSG
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -51,29 +54,119 @@ glm::u8vec4 Image::get(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string* error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown image format";
-        return std::nullopt;
+namespace {
+
+bool withinLimits(uint64_t w, uint64_t h, const char* format, std::string* error) {
+    if (w == 0 || h == 0) {
+        if (error) *error = fmt::format("damaged {} (no size in its header)", format);
+        return false;
     }
+    if (w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) {
+        if (error)
+            *error = fmt::format("{}x{} pixels is over the limit ({} a side, {} in all)", w, h, kMaxImageSide,
+                                 kMaxImagePixels);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* error) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    auto fail = [&](int code) -> std::optional<Image> {
+        if (error) *error = fmt::format("damaged PNG ({})", spng_strerror(code));
+        return std::nullopt;
+    };
+    if (!ctx) return fail(SPNG_EMEM);
+    // Limits before anything is decoded: what text and other chunks may take here, the picture's size
+    // as soon as the header is read.
+    spng_set_chunk_limits(ctx.get(), kMaxImageFileBytes, kMaxImageFileBytes);
+    if (int r = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) return fail(r);
+    spng_ihdr header{};
+    if (int r = spng_get_ihdr(ctx.get(), &header)) return fail(r);
+    if (!withinLimits(header.width, header.height, "PNG", error)) return std::nullopt;
+    size_t size = 0;
+    if (int r = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) return fail(r);
+    if (size != static_cast<size_t>(header.width) * header.height * 4) return fail(SPNG_EOVERFLOW);
     Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    img.width = static_cast<int>(header.width);
+    img.height = static_cast<int>(header.height);
+    img.pixels.resize(size);
+    if (int r = spng_decode_image(ctx.get(), img.pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) return fail(r);
     return img;
 }
 
-std::optional<Image> loadImage(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open image file " + file.string();
+std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* error) {
+    std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+    auto fail = [&]() -> std::optional<Image> {
+        if (error) *error = fmt::format("damaged JPEG ({})", tj ? tjGetErrorStr2(tj.get()) : "no decoder");
+        return std::nullopt;
+    };
+    if (!tj) return fail();
+    int w = 0, h = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourSpace) != 0) return fail();
+    if (w < 0 || h < 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), "JPEG", error)) return std::nullopt;
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<size_t>(w) * h * 4);
+    // A damaged stream is refused rather than shown half grey, and a progressive one cannot make the
+    // decoder run for ever with endless scans.
+    if (tjDecompress2(tj.get(), bytes.data(), bytes.size(), img.pixels.data(), w, 0, h, TJPF_RGBA,
+                      TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+        return fail();
+    return img;
+}
+
+constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPng(std::span<const uint8_t> bytes) {
+    return bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin());
+}
+bool isJpeg(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+}  // namespace
+
+bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    width = height = 0;
+    if (isPng(bytes)) {
+        std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+        spng_ihdr header{};
+        if (!ctx || spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) || spng_get_ihdr(ctx.get(), &header))
+            return false;
+        width = static_cast<int>(std::min<uint32_t>(header.width, INT32_MAX));
+        height = static_cast<int>(std::min<uint32_t>(header.height, INT32_MAX));
+        return true;
+    }
+    if (isJpeg(bytes)) {
+        std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+        int subsampling = 0, colourSpace = 0;
+        return tj && tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
+                                         &colourSpace) == 0;
+    }
+    return false;
+}
+
+std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string* error) {
+    if (bytes.size() > kMaxImageFileBytes) {
+        if (error) *error = fmt::format("larger than {} bytes", kMaxImageFileBytes);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (isPng(bytes)) return decodePng(bytes, error);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, error);
+    if (error) *error = "not a PNG or JPEG picture";
+    return std::nullopt;
+}
+
+std::optional<Image> loadImage(const std::filesystem::path& file, std::string* error) {
     std::string why;
+    auto text = readBoundedFile(file, kMaxImageFileBytes, why);
+    if (!text) {
+        if (error) *error = "cannot open image file " + why;
+        return std::nullopt;
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
     auto img = decodeImage(bytes, &why);
     if (!img && error) *error = "cannot decode image " + file.string() + ": " + why;
     return img;

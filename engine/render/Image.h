@@ -33,9 +33,18 @@ struct Image {
     ImageView view() const { return {width, height, pixels.data()}; }
 };
 
-// Decodes a PNG or JPEG file to RGBA8. Returns nothing and sets *error (naming the file) on failure.
+// Pictures larger than these are refused before anything is decoded, so that a small damaged or hostile
+// file (a download) cannot make the game allocate gigabytes. The game's own textures are 512 pixels at most.
+inline constexpr uint32_t kMaxImageSide = 8192;
+inline constexpr uint64_t kMaxImagePixels = 4096ull * 4096;
+inline constexpr size_t kMaxImageFileBytes = 32u << 20;
+
+// Decodes a PNG or JPEG file to RGBA8 (libspng and libjpeg-turbo, both made for untrusted input). Returns
+// nothing and sets *error (naming the file) on failure: a damaged picture, one over the limits above.
 std::optional<Image> loadImage(const std::filesystem::path& file, std::string* error = nullptr);
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
+// The size a PNG or JPEG file's header claims, read without decoding a pixel; false when it has none.
+bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height);
 // Writes a PNG; creates missing parent folders. Returns false and sets *error on failure.
 bool writePng(const std::filesystem::path& file, const ImageView& image, std::string* error = nullptr);
 

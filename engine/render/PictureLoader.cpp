@@ -1,6 +1,5 @@
 #include "engine/render/PictureLoader.h"
 
-#include <stb_image.h>
 
 #include <span>
 
@@ -75,11 +74,10 @@ std::shared_ptr<PictureLoad> PictureLoader::load(std::filesystem::path file, Tex
         }
         picture.bytes = bytes->size();
         const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
-        const int length = static_cast<int>(bytes->size());
         // A small file can claim a huge picture: the size is read from the header before any pixel.
-        int w = 0, h = 0, channels = 0;
+        int w = 0, h = 0;
         std::optional<Image> image;
-        if (stbi_info_from_memory(data, length, &w, &h, &channels) && (w > MAX_SIDE || h > MAX_SIDE))
+        if (readImageSize(std::span<const uint8_t>(data, bytes->size()), w, h) && (w > MAX_SIDE || h > MAX_SIDE))
             picture.error = fmt::format("{}: {} x {} pixels, more than {} a side", file.string(), w, h, MAX_SIDE);
         else if (!(image = decodeImage(std::span<const uint8_t>(data, bytes->size()), &error)))
             picture.error = file.string() + ": not a picture (" + error + ")";

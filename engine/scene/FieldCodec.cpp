@@ -34,6 +34,8 @@ const char* jsonKindName(const nlohmann::json& v) {
     }
 }
 
+std::string numberText(const nlohmann::json& v) { return v.dump(); }
+
 const TypeInfo& structInfo(const std::type_info& type) {
     const TypeInfo* info = TypeRegistry::instance().find(std::type_index(type));
     if (!info) throwUnregisteredType(type.name());
@@ -49,6 +51,7 @@ void loadStruct(const TypeInfo& info, void* self, const nlohmann::json& v, LoadC
         if (!f->settable || !f->load) ctx.fail("field of " + info.name + " is set by the game, not by data");
         f->load(self, it.value(), ctx);
     }
+    if (info.loaded) info.loaded(self, ctx);
 }
 
 nlohmann::json dumpStruct(const TypeInfo& info, const void* self) {

@@ -1,12 +1,15 @@
 #pragma once
 // How each kind of field value is read from scene data and written to the trace.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Handle.h"
@@ -60,26 +63,53 @@ struct FieldCodec<bool> {
     static nlohmann::json dump(bool value) { return value; }
 };
 
+// Whether a double is a whole number that the integer type T holds. The bounds are powers of two, so
+// they are exact as doubles: [-2^digits, 2^digits) for signed types, [0, 2^digits) for unsigned ones.
+template <class T>
+bool wholeNumberFits(double d) {
+    const double hi = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    const double lo = std::is_signed_v<T> ? -hi : 0.0;
+    return d == std::trunc(d) && d >= lo && d < hi;
+}
+
+std::string numberText(const nlohmann::json& v);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void load(T& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            out = v.get<T>();
-        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
-            out = static_cast<T>(v.get<double>());
+        bool fits = false;
+        if (v.is_number_unsigned()) {
+            fits = std::in_range<T>(v.get<uint64_t>());
+        } else if (v.is_number_integer()) {
+            fits = std::in_range<T>(v.get<int64_t>());
+        } else if (v.is_number_float()) {
+            if (v.get<double>() != std::trunc(v.get<double>()))
+                ctx.fail("expected a whole number, got " + numberText(v));
+            fits = wholeNumberFits<T>(v.get<double>());
         } else {
             ctx.fail(std::string("expected a whole number, got ") + jsonKindName(v));
         }
+        if (!fits)
+            ctx.fail(numberText(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()) + ")");
+        out = v.is_number_float() ? static_cast<T>(v.get<double>()) : v.get<T>();
     }
     static nlohmann::json dump(T value) { return value; }
 };
 
+// A JSON number as a float or double field; for a float it must lie within a float's range.
+template <class T>
+T loadReal(const nlohmann::json& v, LoadContext& ctx) {
+    if (!v.is_number()) ctx.fail(std::string("expected a number, got ") + jsonKindName(v));
+    const double d = v.get<double>();
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        ctx.fail(numberText(v) + " is out of range for a 32-bit number");
+    return static_cast<T>(d);
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void load(T& out, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_number()) ctx.fail(std::string("expected a number, got ") + jsonKindName(v));
-        out = v.get<T>();
-    }
+    static void load(T& out, const nlohmann::json& v, LoadContext& ctx) { out = loadReal<T>(v, ctx); }
     static nlohmann::json dump(T value) { return value; }
 };
 
@@ -106,8 +136,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             ctx.fail("unknown value \"" + s + "\"");
         }
-        if (v.is_number_integer() && v.get<long long>() >= 0 && static_cast<size_t>(v.get<long long>()) < names.size()) {
-            out = static_cast<E>(v.get<long long>());
+        if ((v.is_number_integer() || v.is_number_unsigned()) && v.get<double>() >= 0 &&
+            v.get<double>() < static_cast<double>(names.size())) {
+            out = static_cast<E>(v.get<size_t>());
             return;
         }
         ctx.fail(std::string("expected one of the enumeration's names, got ") + jsonKindName(v));
@@ -121,7 +152,8 @@ void loadFloats(float* out, const nlohmann::json& v, LoadContext& ctx, int minCo
         ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
-        out[i] = v[i].get<float>();
+        LoadPath at(ctx, "[" + std::to_string(i) + "]");
+        out[i] = loadReal<float>(v[i], ctx);
     }
 }
 

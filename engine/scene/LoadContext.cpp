@@ -45,14 +45,23 @@ GameObject* LoadContext::findByPath(const std::string& path) const {
     return nullptr;
 }
 
+void LoadContext::deferCheck(std::function<void()> check) {
+    checks_.emplace_back(path_, std::move(check));
+}
+
 void LoadContext::resolveDeferred() {
     auto saved = path_;
     for (auto& d : deferred_) {
         path_ = d.where;
         d.resolve(findByPath(d.path));
     }
-    path_ = saved;
     deferred_.clear();
+    for (auto& [where, check] : checks_) {
+        path_ = where;
+        check();
+    }
+    checks_.clear();
+    path_ = saved;
 }
 
 }  // namespace eng

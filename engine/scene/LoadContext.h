@@ -33,7 +33,14 @@ public:
     // the prefab's root. The callback gets null when the path names nothing, and raises the error itself.
     void deferReference(std::string path, std::function<void(GameObject*)> resolve);
     void setRoots(std::vector<GameObject*> roots) { roots_ = std::move(roots); }
+    // A check of what was read that needs every object and reference of the file: run after the
+    // references are resolved, at the path it was queued at (so ctx.fail names it).
+    void deferCheck(std::function<void()> check);
     void resolveDeferred();
+
+    // The object whose components are being read (null between objects).
+    GameObject* currentObject() const { return current_; }
+    void setCurrentObject(GameObject* object) { current_ = object; }
     GameObject* findByPath(const std::string& path) const;
 
 private:
@@ -46,7 +53,9 @@ private:
     std::string file_;
     std::vector<std::string> path_;
     std::vector<Deferred> deferred_;
+    std::vector<std::pair<std::vector<std::string>, std::function<void()>>> checks_;
     std::vector<GameObject*> roots_;
+    GameObject* current_ = nullptr;
 };
 
 // Pushes a path element for the lifetime of the guard.

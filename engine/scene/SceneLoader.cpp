@@ -1,9 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/LoadContext.h"
@@ -19,6 +19,12 @@ std::map<std::string, nlohmann::json>& cache() {
 }
 
 constexpr int kMaxPrefabDepth = 16;
+// Bounds on what a scene or model file may hold. The game's largest scene is under half a megabyte and
+// nests 16 levels of JSON; objects (children and models within models, counted together) nest at most
+// a dozen deep. The loader walks objects recursively, so their nesting must stay well within the stack.
+constexpr size_t kMaxFileBytes = 16u << 20;
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxObjectNesting = 48;
 
 const char* const kObjectKeys[] = {"name",  "tag",    "active",     "persistent", "position", "rotation",
                                    "scale", "prefab", "components", "children",   "comment"};
@@ -37,22 +43,12 @@ const nlohmann::json& SceneLoader::document(const std::string& resourcePath) {
     if (auto it = docs.find(resourcePath); it != docs.end()) return it->second;
     auto file = Assets::find(resourcePath, {".json"});
     if (!file) throw LoadError(resourcePath + ".json: no such file under the assets");
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) throw LoadError(file->string() + ": cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again with exceptions on, only to get the position of the fault for the message.
-        try {
-            nlohmann::json again = nlohmann::json::parse(text.str());
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            throw LoadError(file->string() + ": malformed JSON: " + e.what());
-        }
-        throw LoadError(file->string() + ": malformed JSON");
-    }
-    return docs.emplace(resourcePath, std::move(doc)).first->second;
+    std::string error;
+    auto text = readBoundedFile(*file, kMaxFileBytes, error);
+    if (!text) throw LoadError(error);
+    auto doc = parseJson(*text, kMaxJsonDepth, error);
+    if (!doc) throw LoadError(file->string() + ": " + error);
+    return docs.emplace(resourcePath, std::move(*doc)).first->second;
 }
 
 void SceneLoader::clearCache() { cache().clear(); }
@@ -96,7 +92,7 @@ void SceneLoader::applyObjectEntry(GameObject& obj, const nlohmann::json& entry,
     if (auto* v = get("scale")) {
         LoadPath at(ctx, "scale");
         glm::vec3 s;
-        if (v->is_number()) s = glm::vec3(v->get<float>());
+        if (v->is_number()) s = glm::vec3(loadReal<float>(*v, ctx));
         else FieldCodec<glm::vec3>::load(s, *v, ctx);
         obj.transform().setLocalScale(s);
     }
@@ -118,6 +114,11 @@ void SceneLoader::addComponents(World&, GameObject& obj, const nlohmann::json& e
     if (!entry.contains("components")) return;
     const auto& list = entry["components"];
     LoadPath at(ctx, "components");
+    ctx.setCurrentObject(&obj);
+    struct Done {
+        LoadContext& ctx;
+        ~Done() { ctx.setCurrentObject(nullptr); }
+    } done{ctx};
     if (!list.is_array()) ctx.fail("expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];
@@ -148,8 +149,10 @@ void SceneLoader::addComponents(World&, GameObject& obj, const nlohmann::json& e
 }
 
 GameObject& SceneLoader::buildObject(World& world, const nlohmann::json& entry, Transform* parent, LoadContext& ctx,
-                                     std::vector<GameObject*>& created, int depth) {
+                                     std::vector<GameObject*>& created, int depth, int nesting) {
     if (!entry.is_object()) ctx.fail("expected an object");
+    if (nesting >= kMaxObjectNesting)
+        ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectNesting) + " levels");
     GameObject* obj;
     bool isPrefabUse = entry.contains("prefab");
     if (isPrefabUse) {
@@ -158,7 +161,7 @@ GameObject& SceneLoader::buildObject(World& world, const nlohmann::json& entry, 
         if (depth >= kMaxPrefabDepth) ctx.fail("models nested too deep (a model that contains itself?)");
         std::string path = entry["prefab"].get<std::string>();
         try {
-            obj = &buildPrefabInto(world, path, parent, created, depth + 1);
+            obj = &buildPrefabInto(world, path, parent, created, depth + 1, nesting);
         } catch (const LoadError& e) {
             ctx.fail(std::string("in model \"") + path + "\": " + e.what());
         }
@@ -174,21 +177,21 @@ GameObject& SceneLoader::buildObject(World& world, const nlohmann::json& entry, 
         if (!kids.is_array()) ctx.fail("expected an array of objects");
         for (size_t i = 0; i < kids.size(); ++i) {
             LoadPath item(ctx, describe(kids[i], i, ""));
-            buildObject(world, kids[i], &obj->transform(), ctx, created, depth);
+            buildObject(world, kids[i], &obj->transform(), ctx, created, depth, nesting + 1);
         }
     }
     return *obj;
 }
 
 GameObject& SceneLoader::buildPrefabInto(World& world, const std::string& resourcePath, Transform* parent,
-                                         std::vector<GameObject*>& created, int depth) {
+                                         std::vector<GameObject*>& created, int depth, int nesting) {
     const nlohmann::json& doc = document(resourcePath);
     LoadContext ctx(world, resourcePath + ".json");
     if (!doc.is_object() || !doc.contains("object")) ctx.fail("a model file holds one \"object\"");
     GameObject* root;
     {
         LoadPath at(ctx, "object");
-        root = &buildObject(world, doc["object"], parent, ctx, created, depth);
+        root = &buildObject(world, doc["object"], parent, ctx, created, depth, nesting);
     }
     ctx.setRoots({root});
     ctx.resolveDeferred();
@@ -229,7 +232,7 @@ std::vector<GameObject*> SceneLoader::buildScene(World& world, const std::string
         const auto& list = doc["objects"];
         for (size_t i = 0; i < list.size(); ++i) {
             LoadPath at(ctx, describe(list[i], i, "objects"));
-            roots.push_back(&buildObject(world, list[i], nullptr, ctx, created, 0));
+            roots.push_back(&buildObject(world, list[i], nullptr, ctx, created, 0, 0));
         }
         ctx.setRoots(roots);
         ctx.resolveDeferred();
@@ -242,7 +245,7 @@ GameObject& SceneLoader::buildPrefab(World& world, const std::string& resourcePa
     std::vector<GameObject*> created;
     GameObject* root = nullptr;
     buildAll(world, created, [&] {
-        root = &buildPrefabInto(world, resourcePath, parent, created, 0);
+        root = &buildPrefabInto(world, resourcePath, parent, created, 0, 0);
         if (place) place(*root);
     });
     return *root;

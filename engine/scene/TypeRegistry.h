@@ -6,7 +6,7 @@
 //       t.field("maxSpeed", &CarMover::maxSpeed);    // set by scene data, traced
 //       t.state("curSpeed", &CarMover::curSpeed);    // run-time: traced, not settable
 //       t.global("gameState", &GameStateManager::gameState);  // class-wide, traced
-//       t.operation("pause", &HUDManager::pause);    // callable by name (tween completions...)
+//       t.operation("pausePressed", &HUDManager::pausePressed);  // callable by name from UI data
 //   }
 #include <functional>
 #include <memory>
@@ -42,6 +42,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;   // per instance
     std::vector<FieldInfo> statics;  // class-wide
     std::vector<OperationInfo> operations;
+    // Data structs: called once a value's fields were read from data (its checks go here).
+    std::function<void(void* self, LoadContext& ctx)> loaded;
 
     bool isComponent() const { return static_cast<bool>(create); }
     const FieldInfo* findField(std::string_view name) const;
@@ -121,6 +123,19 @@ public:
     }
     TypeBuilder& operation(const char* name, void (T::*fn)()) {
         info_.operations.push_back({name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    // The same for a function of the component (a lambda without captures), when the work is done by a
+    // part of it: t.operation("optionsPressed", [](HUDManager& h) { h.pauseMenu.optionsPressed(); });
+    TypeBuilder& operation(const char* name, void (*fn)(T&)) {
+        info_.operations.push_back({name, [fn](Component& c) { fn(static_cast<T&>(c)); }});
+        return *this;
+    }
+
+    // Data structs: `fn(value, ctx)` once a value's fields were read from data, to check it (with
+    // ctx.fail, or later with ctx.deferCheck once the file's references are resolved).
+    TypeBuilder& loaded(void (*fn)(T& value, LoadContext& ctx)) {
+        info_.loaded = [fn](void* self, LoadContext& ctx) { fn(*TypeBuilder::self(self), ctx); };
         return *this;
     }
 

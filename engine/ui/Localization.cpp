@@ -1,10 +1,9 @@
 #include "engine/ui/Localization.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -25,20 +24,12 @@ bool Localization::loadFolder(const fs::path& folder) {
     if (ec) logError("Localization: cannot list {}: {}", folder.string(), ec.message());
 
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-        if (!in || doc.is_discarded() || !doc.is_object()) {
-            logError("Localization: {} is not a JSON object of texts; skipped", file.string());
-            continue;
-        }
+        std::string error;
+        auto text = readBoundedFile(file, kMaxTableBytes, error);
         Table table;
-        for (const auto& [key, value] : doc.items()) {
-            if (value.is_string())
-                table.emplace(key, value.get<std::string>());
-            else
-                logError("Localization: {}: \"{}\" is not text; left out", file.string(), key);
+        if (!text || !readTable(*text, file.string(), table, error)) {
+            logError("Localization: {}; skipped", error);
+            continue;
         }
         tables.emplace(file.stem().string(), std::move(table));
     }
@@ -52,6 +43,20 @@ bool Localization::loadFolder(const fs::path& folder) {
         logError("Localization: no {}.json in {}; keys will show as themselves", kFallbackLanguage,
                  folder.string());
         return false;
+    }
+    return true;
+}
+
+bool Localization::readTable(std::string_view text, const std::string& name, Table& table, std::string& error) {
+    // A table is one object of texts, so nothing in it nests deeper than two levels.
+    auto doc = parseJson(text, 2, error);
+    if (!doc || !doc->is_object()) {
+        error = fmt::format("{} is not a JSON object of texts{}", name, doc ? "" : " (" + error + ")");
+        return false;
+    }
+    for (const auto& [key, value] : doc->items()) {
+        if (value.is_string()) table.emplace(key, value.get<std::string>());
+        else logError("Localization: {}: \"{}\" is not text; left out", name, key);
     }
     return true;
 }

@@ -25,6 +25,11 @@ public:
     // an entry whose value is not text is logged and left out. The current language is kept when the new
     // tables have it, else it becomes English. False (logged) when there is no English table.
     bool loadFolder(const std::filesystem::path& folder);
+    // One table's text, as loadFolder reads each file (`name` names it in messages). False with `error`
+    // set when it is not a JSON object; entries that are not text are logged and left out.
+    static bool readTable(std::string_view text, const std::string& name, Table& table, std::string& error);
+    // A table file larger than this is skipped (the largest holds a few kilobytes).
+    static constexpr size_t kMaxTableBytes = 1u << 20;
     bool loaded() const { return !tables_.empty(); }
 
     // Chooses the current language by table name; an unknown name is logged and gives English.

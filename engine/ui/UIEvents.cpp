@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace eng {
@@ -10,6 +11,20 @@ namespace eng {
 ENG_STRUCT(UIEventTarget) {
     t.field("target", &UIEventTarget::target);
     t.field("operation", &UIEventTarget::operation);
+    // A name that no component of the target answers is a fault of the data: found when the file loads,
+    // not when the button is first pressed.
+    t.loaded([](UIEventTarget& entry, LoadContext& ctx) {
+        GameObject* source = ctx.currentObject();
+        ctx.deferCheck([&entry, source, &ctx] {
+            LoadPath at(ctx, "operation");
+            const bool unset = entry.target == Handle<GameObject>();
+            GameObject* target = unset ? source : entry.target.get();
+            if (!target) return;  // the reference's own error has been raised already
+            for (const auto& c : target->components())
+                if (c->typeInfo().findOperation(entry.operation)) return;
+            ctx.fail("no component of \"" + target->name() + "\" has an operation \"" + entry.operation + "\"");
+        });
+    });
 }
 
 namespace ui {

@@ -62,10 +62,11 @@ void fitText(TextRenderer& fonts, std::string_view text, const TextStyle& style,
     // just above the size that estimate gives; wrapped lines may fall into fewer ones, so those search all.
     const float ratio = std::min(full.x > 0 ? static_cast<float>(box.x) / static_cast<float>(full.x) : 1.0f,
                                  full.y > 0 ? static_cast<float>(box.y) / static_cast<float>(full.y) : 1.0f);
+    // (No room to shrink when the smallest size allowed is the text's own: the range is then empty.)
     const int estimate =
         style.wrapWidth > 0
             ? top - 1
-            : std::clamp(static_cast<int>(std::ceil(static_cast<float>(top) * ratio)) + 1, bottom, top - 1);
+            : std::min(std::max(static_cast<int>(std::ceil(static_cast<float>(top) * ratio)) + 1, bottom), top - 1);
     const int shrunk = largestFitting(
         bottom, estimate, [&](int size) { return inside(measureAt(size, style.wrapWidth), box); });
     if (shrunk >= bottom) {

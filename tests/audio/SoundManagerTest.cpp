@@ -34,7 +34,7 @@ protected:
         SoundManager::soundVolume = SoundManager::musicVolume = 1;
         GameStateManager::lastPlayedMusicNo = 0;
         Globals::accelerating = false;
-        eng::Random::shared().seed(7);
+        eng::Random::seedAll(7);
         world_.addSystem(&audio_);
         assets_.write("scenes/lvl_test",
                       R"({"objects": [{"name": "SoundManager", "prefab": "audio/race_sound_manager"}]})");

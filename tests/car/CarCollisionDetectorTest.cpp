@@ -63,6 +63,7 @@ TEST(CarCollisionDetector, TheSpeedDifferenceDecidesBetweenALightContactAndACras
         cw.traffic.setSpeed(c.traffic);
         const uint32_t hitsBefore = cw.hits();
         cw.detector.onTriggerEnter(cw.volume(c.volume));
+        cw.w.world.events().deliver();  // the sounds are heard in the frame's event pass
         const std::string what = std::to_string(c.player) + " vs " + std::to_string(c.traffic) + " " + c.volume;
         EXPECT_TRUE(cw.crashed().enabled()) << what;  // knocked out either way
         EXPECT_TRUE(cw.crashed().isStopsOn()) << what;
@@ -109,6 +110,7 @@ TEST(CarCollisionDetector, RepeatedContactsWithAKnockedOutCar) {
     const uint32_t hitsBefore = cw.hits();
     cw.traffic.setSpeed(98);
     cw.detector.onTriggerEnter(cw.volume("right_trigger"));
+    cw.w.world.events().deliver();
     EXPECT_EQ(GameStateManager::carHitState, CarHitState::TINY_HIT_SIDE);
     EXPECT_EQ(cw.hits(), hitsBefore);
     EXPECT_FALSE(cw.camera().isShaking);

@@ -114,7 +114,7 @@ TEST_F(ControlButtonTest, PedalsHoldWhileTouchedAndBrakePressesAreCounted) {
     EXPECT_FALSE(car().brakePressed);
     EXPECT_EQ(GameStateManager::timesBrakePressed, 1);
 
-    hud().SwitchSteeringPanelTo(ControllerMode::DIGITAL, AccelerationMode::MANUAL);
+    hud().steering.SwitchSteeringPanelTo(ControllerMode::DIGITAL, AccelerationMode::MANUAL);
     press("Button_GAS");
     EXPECT_TRUE(car().gasPressed);
     press("Button_BRAKE");
@@ -181,7 +181,7 @@ TEST_F(ControlButtonTest, HeadlightFlashAsksTheCarAheadInOurLaneToMakeWayAMoment
 TEST_F(ControlButtonTest, TwoTouchesInTheLowerCornersBrakeAndAccelerateInTheTiltScheme) {
     load();
     startRace();
-    hud().SwitchSteeringPanelTo(ControllerMode::ANALOG, AccelerationMode::MANUAL);
+    hud().steering.SwitchSteeringPanelTo(ControllerMode::ANALOG, AccelerationMode::MANUAL);
     EXPECT_EQ(car().halfScreenWidth, 640);
     touch(Type::TouchDown, 0, 100, 700);   // lower left: brake
     touch(Type::TouchDown, 1, 1180, 700);  // lower right: gas

@@ -35,7 +35,7 @@ inline void resetGameState() {
     Globals::reachedMaxSpeed = false;
     Globals::accelerating = false;
     Globals::trafficWarmedUp = false;
-    eng::Random::shared().seed(1);
+    eng::Random::seedAll(1);
 }
 
 struct SceneOptions {

@@ -43,11 +43,13 @@ TEST(GameStateManager, TheRaceSceneMakesTheCarAndStartsWithItsLightsOff) {
     EXPECT_EQ(gsm->ourCar->name(), "car0");
     EXPECT_EQ(gsm->carBody->tag(), "body");
     EXPECT_EQ(GameStateManager::gameState, GameState::MAIN_MENU) << "set at the scene's start";
+    gsm->carBody->getComponent<CarMover>()->setEnabled(false);  // as a model may have them
+    gsm->carBody->getComponent<CarCollisionDetector>()->setEnabled(false);
     race.frames(1);
     EXPECT_EQ(GameStateManager::gameState, GameState::STARTING);
     EXPECT_EQ(GameStateManager::carState, CarState::GOING);
     EXPECT_EQ(GameStateManager::carHitState, CarHitState::NONE);
-    EXPECT_TRUE(gsm->carMover->enabled());
+    EXPECT_TRUE(gsm->carBody->getComponent<CarMover>()->enabled());
     EXPECT_TRUE(gsm->carBody->getComponent<CarCollisionDetector>()->enabled());
     ASSERT_TRUE(gsm->spotLight);
     EXPECT_FALSE(gsm->spotLight->enabled());

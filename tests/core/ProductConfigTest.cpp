@@ -90,6 +90,8 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
         {"{\"product\":{" + good + R"(,"collectorUrl":[]}})", "product.collectorUrl: expected text"},
         {"{\"product\":{" + good + R"(,"makerGames":"x"}})", "product.makerGames: expected a list"},
         {"{\"product\":{" + good + R"(,"makerGames":[1]}})", "product.makerGames: expected a list"},
+        {R"({"product":{"name":)" + std::string(1000, '['), "nested deeper than 16 levels"},
+        {"{\"product\":{" + good + "}}" + std::string(2 << 20, ' '), "larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -106,6 +108,8 @@ TEST_F(ProductConfigTest, BadFilesNameTheMemberThatIsWrong) {
     EXPECT_FALSE(minimal->gameServicesOffline);
     EXPECT_FALSE(ProductConfig::load(dir_ / "missing.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    EXPECT_FALSE(ProductConfig::load(dir_, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 }  // namespace

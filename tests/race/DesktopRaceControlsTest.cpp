@@ -60,22 +60,22 @@ TEST_F(DesktopRaceControlsTest, PAndStartOpenThePauseMenuAndTakeTheRaceBack) {
     startRace();
     tapKey(eng::Key::P);
     run(1);
-    EXPECT_TRUE(hud().paused);
-    EXPECT_EQ(hud().curMenu, 0);
+    EXPECT_TRUE(hud().pauseMenu.paused);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
     tapKey(eng::Key::Right);  // no driving in the pause menu
     EXPECT_FALSE(car().strafing);
     pad(eng::InputEvent::Type::PadDown, eng::PadControl::Start);
     pad(eng::InputEvent::Type::PadUp, eng::PadControl::Start);
     run(2.5);  // the 3-2-1 of the resume
-    EXPECT_FALSE(hud().paused);
-    EXPECT_EQ(hud().curMenu, -1);
+    EXPECT_FALSE(hud().pauseMenu.paused);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
 
     // Not over the continue offer: that dialog has its own answers.
     crash();
     HUDManager::closeDialogCallback = "dailyContinueRejected";
     tapKey(eng::Key::P);
     run(0.5);
-    EXPECT_NE(hud().curMenu, 0);
+    EXPECT_NE(hud().pauseMenu.curMenu, 0);
 }
 
 TEST_F(DesktopRaceControlsTest, AGamepadUnpluggedMidRacePausesTheRace) {
@@ -85,8 +85,8 @@ TEST_F(DesktopRaceControlsTest, AGamepadUnpluggedMidRacePausesTheRace) {
     pad(eng::InputEvent::Type::PadDown, eng::PadControl::RightTrigger);
     EXPECT_TRUE(braking());
     pad(eng::InputEvent::Type::PadRemoved);
-    EXPECT_TRUE(hud().paused);
-    EXPECT_EQ(hud().curMenu, 0) << "the pause menu, at once, as when the phone loses the focus";
+    EXPECT_TRUE(hud().pauseMenu.paused);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0) << "the pause menu, at once, as when the phone loses the focus";
     EXPECT_TRUE(shown("Panel_Buttons"));
     frame();
     EXPECT_FALSE(braking()) << "the pad's brake went with it";

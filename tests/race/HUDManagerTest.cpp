@@ -76,12 +76,12 @@ TEST_F(HUDManagerTest, PauseButtonSlidesTheMenuInFreezesAndResumesAfterARealTime
     load();
     startRace();
     click("Pause_Button");
-    EXPECT_EQ(hud().curMenu, 0);
-    EXPECT_FALSE(hud().paused);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
+    EXPECT_FALSE(hud().pauseMenu.paused);
     EXPECT_FALSE(frozen());  // frozen only when the menu has arrived
     EXPECT_FALSE(shown("PanelHUD"));
     run(0.4);
-    EXPECT_TRUE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.paused);
     EXPECT_FLOAT_EQ(timeScale(), 1e-8f);
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
     EXPECT_EQ(state(), GameState::RUNNING);  // a paused race stays RUNNING
@@ -93,45 +93,45 @@ TEST_F(HUDManagerTest, PauseButtonSlidesTheMenuInFreezesAndResumesAfterARealTime
     EXPECT_FLOAT_EQ(hud().displayedSpeed(), speed);
 
     click("Button_Resume");
-    EXPECT_EQ(hud().curMenu, -1);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
     EXPECT_EQ(label("Countdown").text, "3");
     const double resumedAt = realTime();
     ASSERT_TRUE(runUntil([&] { return !frozen(); }, 3));
     EXPECT_NEAR(realTime() - resumedAt, 1.5, 1.5 * kDt);  // real time: the world stood still meanwhile
     EXPECT_LT(gameTime() - frozenAt, 1e-5);
     EXPECT_EQ(label("Countdown").text, "GO!");
-    EXPECT_FALSE(hud().paused);
+    EXPECT_FALSE(hud().pauseMenu.paused);
     EXPECT_TRUE(shown("PanelHUD"));
     EXPECT_FALSE(shown("Panel_Buttons"));
     EXPECT_NEAR(x("Panel_Buttons"), -1152, 1e-3);
     run(0.8);
     EXPECT_FALSE(shown("Countdown"));
-    EXPECT_TRUE(hud().exitButtonReady);
+    EXPECT_TRUE(hud().pauseMenu.exitButtonReady);
 }
 
 TEST_F(HUDManagerTest, BackKeyPausesAndResumesAndIsLockedDuringTheSlideAndTheCountdown) {
     load();
     startRace();
     back();
-    EXPECT_EQ(hud().curMenu, 0);
-    EXPECT_FALSE(hud().exitButtonReady);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
+    EXPECT_FALSE(hud().pauseMenu.exitButtonReady);
     run(0.1);
     back();  // during the slide: nothing
     run(0.35);
-    EXPECT_TRUE(hud().paused);
-    EXPECT_TRUE(hud().exitButtonReady);
+    EXPECT_TRUE(hud().pauseMenu.paused);
+    EXPECT_TRUE(hud().pauseMenu.exitButtonReady);
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
 
     back();  // resumes
-    EXPECT_EQ(hud().curMenu, -1);
-    EXPECT_FALSE(hud().exitButtonReady);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
+    EXPECT_FALSE(hud().pauseMenu.exitButtonReady);
     run(0.6);
     back();  // during the resume countdown: nothing
-    EXPECT_EQ(hud().curMenu, -1);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
     ASSERT_TRUE(runUntil([&] { return !frozen(); }, 3));
     run(0.8);
-    EXPECT_TRUE(hud().exitButtonReady);
-    EXPECT_FALSE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.exitButtonReady);
+    EXPECT_FALSE(hud().pauseMenu.paused);
     EXPECT_NEAR(x("Panel_Buttons"), -1152, 1e-3);
 }
 
@@ -142,25 +142,25 @@ TEST_F(HUDManagerTest, PressingResumeWhileTheMenuSlidesInLeavesItPausedOnScreen)
     run(0.1);
     click("Button_Resume");
     run(0.5);
-    EXPECT_TRUE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.paused);
     EXPECT_TRUE(frozen());
-    EXPECT_EQ(hud().curMenu, 0);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
 }
 
 TEST_F(HUDManagerTest, SystemPauseShowsTheMenuAtOnceAndOnlyWhileRacing) {
     load();
     systemPause(true);  // during the countdown: nothing in the race
-    EXPECT_FALSE(hud().paused);
+    EXPECT_FALSE(hud().pauseMenu.paused);
     EXPECT_FALSE(eng::Device::neverSleep());
     systemPause(false);
     EXPECT_TRUE(eng::Device::neverSleep());
 
     startRace();
     systemPause(true);
-    EXPECT_TRUE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.paused);
     EXPECT_TRUE(frozen());
-    EXPECT_EQ(hud().curMenu, 0);
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
     EXPECT_TRUE(shown("Sprite_Black_Fader"));
     EXPECT_FLOAT_EQ(object("Sprite_Black_Fader").getComponent<eng::UISprite>()->color.a, 0.75f);
@@ -168,7 +168,7 @@ TEST_F(HUDManagerTest, SystemPauseShowsTheMenuAtOnceAndOnlyWhileRacing) {
 
     systemPause(false);  // back from the background: still paused, the menu up
     run(1);
-    EXPECT_TRUE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.paused);
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
     EXPECT_TRUE(eng::Device::neverSleep());
 }
@@ -181,7 +181,7 @@ TEST_F(HUDManagerTest, SystemPauseDuringTheMenuSlideFreezesOnceWithTheMenuInPlac
     systemPause(true);
     systemPause(false);
     run(1);
-    EXPECT_TRUE(hud().paused);
+    EXPECT_TRUE(hud().pauseMenu.paused);
     EXPECT_TRUE(frozen());
     EXPECT_NEAR(x("Panel_Buttons"), 0, 1e-3);
 }
@@ -191,12 +191,12 @@ TEST_F(HUDManagerTest, OptionsScreenSlidesInAndItsOkSavesTheSettingsAndResumes) 
     startRace();
     click("Pause_Button");
     run(0.4);
-    hud().optionsOKPressed();  // only the pause menu is up: nothing
-    EXPECT_EQ(hud().curMenu, 0);
+    hud().pauseMenu.optionsOKPressed();  // only the pause menu is up: nothing
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);
 
     click("Button_Options");
-    EXPECT_EQ(hud().curMenu, 1);
-    hud().optionsPressed();  // already up: nothing
+    EXPECT_EQ(hud().pauseMenu.curMenu, 1);
+    hud().pauseMenu.optionsPressed();  // already up: nothing
     run(0.35);
     EXPECT_NEAR(x("Panel_Options"), 0, 1e-3);
     EXPECT_NEAR(x("Panel_Buttons"), -1152, 1e-3);
@@ -204,7 +204,7 @@ TEST_F(HUDManagerTest, OptionsScreenSlidesInAndItsOkSavesTheSettingsAndResumes) 
     click("Button_Steering");      // DIGITAL -> WHEEL
     click("Button_Acceleration");  // AUTO -> MANUAL
     click("Button_Options_OK");
-    EXPECT_EQ(hud().curMenu, -1);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
     EXPECT_EQ(SaveGameManager::getSteeringMode(), "WHEEL");
     EXPECT_EQ(SaveGameManager::getAccelerationMode(), "MANUAL");
     EXPECT_TRUE(GameStateManager::hornEnabled);
@@ -226,7 +226,7 @@ TEST_F(HUDManagerTest, BackKeyOnTheOptionsScreenResumesAndSavesToo) {
     run(0.35);
     click("Button_Steering");  // WHEEL
     back();
-    EXPECT_EQ(hud().curMenu, -1);
+    EXPECT_EQ(hud().pauseMenu.curMenu, -1);
     EXPECT_EQ(SaveGameManager::getSteeringMode(), "WHEEL");
     EXPECT_EQ(SaveGameManager::getAccelerationMode(), "AUTO");
 }
@@ -237,7 +237,7 @@ TEST_F(HUDManagerTest, CrashWithoutVideoFinishesAndShowsTheResultsAfterNineTenth
     crash();
     ASSERT_TRUE(runUntil([&] { return state() == GameState::FINISHED; }, 0.1));  // at the next fixed step
     EXPECT_FALSE(shown("Pause_Button"));
-    EXPECT_FALSE(hud().exitButtonReady);
+    EXPECT_FALSE(hud().pauseMenu.exitButtonReady);
     const double crashedAt = world().time().fixedTime;  // the fixed step that saw the crash
     ASSERT_TRUE(runUntil([&] { return shown("Panel_GameOver"); }, 3));
     EXPECT_NEAR(gameTime() - crashedAt, 0.9, 1.5 * kDt);
@@ -365,16 +365,17 @@ TEST_F(HUDManagerTest, DialogCallbackThatNamesNoOperationIsLoggedAndTheBackKeySt
     back();
     EXPECT_TRUE(logged("noSuchDialogClosed"));
     EXPECT_TRUE(HUDManager::closeDialogCallback.empty());
-    EXPECT_EQ(hud().curMenu, 0);  // the back key then did what it does without a dialog
-    EXPECT_FALSE(hud().callOperation("noSuchOperation"));
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);  // the back key then did what it does without a dialog
+    EXPECT_FALSE(hud().invoke("noSuchOperation"));  // by name, as UI data calls
 
-    // A slide whose completion names no operation still arrives; the name is logged.
+    // A slide arrives and then calls its completion, once.
     eng::GameObject& vungle = object("Panel_Vungle");
     const float x0 = vungle.transform().localPosition().x;
-    hud().slideHorizontal(vungle, 40, 0.1f, "noSuchCompletion", true);
+    int completions = 0;
+    hud().slides.slideHorizontal(vungle, 40, 0.1f, [&] { ++completions; });
     run(0.2);
     EXPECT_NEAR(vungle.transform().localPosition().x, x0 + 40, 1e-3);
-    EXPECT_TRUE(logged("noSuchCompletion"));
+    EXPECT_EQ(completions, 1);
 }
 
 // The race screen's model with one object taken out.

@@ -200,7 +200,7 @@ TEST_P(RaceLayoutTest, TheControlsAndDisplaysStayOnScreenClearOfEachOtherAndOfTh
                                 Scheme{ControllerMode::ANALOG, AccelerationMode::MANUAL},
                                 Scheme{ControllerMode::WHEEL, AccelerationMode::AUTO},
                                 Scheme{ControllerMode::WHEEL, AccelerationMode::MANUAL}}) {
-        hud().SwitchSteeringPanelTo(scheme.steering, scheme.acceleration);
+        hud().steering.SwitchSteeringPanelTo(scheme.steering, scheme.acceleration);
         frame();
         const std::string schemeName = std::string(eng::enumName(scheme.steering)) + "/" +
                                        std::string(eng::enumName(scheme.acceleration));

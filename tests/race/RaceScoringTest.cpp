@@ -197,7 +197,7 @@ TEST_F(RaceScoringTest, FrozenWorldDoesNotAdvanceTheSpeedUpClock) {
     click("Pause_Button");
     run(30);  // real seconds with the pause menu up
     click("Button_Resume");
-    ASSERT_TRUE(runUntil([&] { return !hud().paused; }, 3));
+    ASSERT_TRUE(runUntil([&] { return !hud().pauseMenu.paused; }, 3));
     EXPECT_FALSE(shown("Label_Speed_Up"));
     ASSERT_TRUE(runUntil([&] { return shown("Label_Speed_Up"); }, 25));
     EXPECT_NEAR(gameTime() - sceneStart, 21, 2 * kDt);

@@ -1,8 +1,10 @@
 // The race screen end to end in the headless game program, with input scripts and traces, on the
 // suburb race scene with its traffic: the countdown, pausing and resuming, a crash leading to the
-// results with the cash saved, and a restart.
+// results with the cash saved, and a restart; a seeded race run twice is the same byte for byte, and a
+// short golden race keeps its trace.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,11 +21,13 @@ namespace {
 
 struct GameRun {
     std::filesystem::path dir;
+    std::string text;  // the trace as written
     std::vector<nlohmann::json> lines;
     nlohmann::json summary;
     int exitCode = -1;
 
-    GameRun(double seconds, const std::string& trace, const std::string& script = "") {
+    GameRun(double seconds, const std::string& trace, const std::string& script = "",
+            const std::vector<std::string>& more = {}) {
         race_test::resetClassWideState();
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("race-screen-run-" + std::to_string(rd()));
@@ -33,6 +37,7 @@ struct GameRun {
         std::vector<std::string> args{
             "game",    "--headless", "--scene",     "lvl_son2", "--seconds",  std::to_string(seconds),
             "--trace", trace,        "--trace-out", traceFile,  "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), more.begin(), more.end());
         if (!script.empty()) {
             std::ofstream(inputFile) << script;
             args.insert(args.end(), {"--input", inputFile});
@@ -45,7 +50,11 @@ struct GameRun {
         for (std::string line; std::getline(out, line);)
             if (!line.empty() && line[0] == '{') summary = nlohmann::json::parse(line, nullptr, false);
         std::ifstream in(traceFile);
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        std::stringstream whole;
+        whole << in.rdbuf();
+        text = whole.str();
+        std::istringstream each(text);
+        for (std::string line; std::getline(each, line);) lines.push_back(nlohmann::json::parse(line));
     }
     ~GameRun() {
         race_test::resetClassWideState();
@@ -162,6 +171,54 @@ TEST(RaceScreenRun, RestartFromTheResultsRacesTheSameLocationAgain) {
         run.first([](const auto& l) { return is(l, "GameStateManager.gameState", "RUNNING"); }, 14);
     EXPECT_NE(restarted, nullptr) << "a new countdown ran to go";
     EXPECT_EQ(run.saved([] { return SaveGameManager::getTimesPlayed(); }), 1);
+}
+
+// A race of a dozen seconds on the suburb road, driven: lanes changed, the brake held, rockets fired,
+// the headlights flashed, a pause; every frame traced, the traffic and the road included.
+const char* const kDrivenRace =
+    "2.6 key tap 2\n3.3 key tap 2\n4.0 key down Q\n4.9 key up Q\n"
+    "5.0 press Button_BrakeForAutoAccDigital\n5.1 release Button_BrakeForAutoAccDigital\n"
+    "5.5 press Button_Selektor\n5.9 release Button_Selektor\n6.3 key tap R\n6.8 key tap R\n"
+    "7.0 key tap 1\n7.05 key tap 1\n7.5 key tap R\n8.0 key tap 3\n8.4 key tap R\n"
+    "9.0 press Button_Selektor\n9.3 release Button_Selektor\n9.8 key tap R\n10.5 key tap 4\n"
+    "11.0 click Pause_Button\n11.6 back\n";
+const char* const kDrivenTrace =
+    "GameStateManager.gameState,GameStateManager.carState,GameStateManager.carHitState,HUDManager.curScore,"
+    "HUDManager.paused,CarMover.curSpeed,CarMover.posX,CarMover.posZ,CarMover.curGear,CarMover.curentLane,"
+    "CarMover.brakePressed,TrafficMover.posX,TrafficMover.posZ,TrafficMover.curSpeed,TrafficMover.laneNo,"
+    "TrafficMover.wowScored,TrafficMover.onRoad,TrafficMover.laneSwitched,RandomCarSpawner.activeCount,"
+    "RandomCarSpawner.nextSpawnTime,CameraShakerMover.posZ,RocketMover.rocketSpeed,YolManager2.activeYol";
+
+uint64_t fnv1a(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(RaceScreenRun, TheSameSeedAndScriptRaceTheSameByteForByte) {
+    const std::vector<std::string> seed7{"--seed", "7", "--locale", "en"};
+    GameRun first(14, kDrivenTrace, kDrivenRace, seed7);
+    GameRun second(14, kDrivenTrace, kDrivenRace, seed7);
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(second.exitCode, 0);
+    ASSERT_GT(first.lines.size(), 800u);
+    EXPECT_TRUE(first.text == second.text) << "two runs of seed 7 differ";
+    GameRun other(14, kDrivenTrace, kDrivenRace, {"--seed", "8", "--locale", "en"});
+    EXPECT_FALSE(other.text == first.text) << "the seed chooses the traffic";
+}
+
+// The golden race: if this fails after a change that was meant to change how a race goes, run the test,
+// check that the new race is right, and put the hash it prints here.
+TEST(RaceScreenRun, AShortGoldenRaceKeepsItsTrace) {
+    // The race as the engine runs it for the tests (no game set-up: no video network, no services).
+    constexpr uint64_t kGolden = 0x9506ab17e2bf28a2ull;
+    GameRun run(12, kDrivenTrace, kDrivenRace, {"--seed", "7", "--locale", "en"});
+    ASSERT_EQ(run.exitCode, 0);
+    const uint64_t hash = fnv1a(run.text);
+    EXPECT_EQ(hash, kGolden) << "the golden race's trace has changed: 0x" << std::hex << hash;
+    // What the race must hold whatever the hash: it was raced, scored and paused.
+    EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.curScore"].template get<float>() > 0; }), nullptr);
+    EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.paused"] == true; }), nullptr);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void resetClassWideState() {
     GameStateManager::timesCrashed = 0;
     GameStateManager::timesBrakePressed = 0;
     GameStateManager::BRAKE_REMINDER_FREQUENCY = 2;
-    GameStateManager::lastPlayedMusicNo = 0;  // the music's draw moves the shared random sequence
+    GameStateManager::lastPlayedMusicNo = 0;  // which track the race music may not repeat
     Globals::selectedCar = 0;
     Globals::reachedMaxSpeed = false;
     Globals::trafficWarmedUp = false;
@@ -124,7 +124,7 @@ void RaceScreenTest::startRace() {
 }
 
 void RaceScreenTest::crash() {
-    GameStateManager::carState = CarState::CRASHED;
+    GameStateManager::changeState(world_, CarState::CRASHED);
     ++GameStateManager::timesCrashed;
 }
 

@@ -62,7 +62,7 @@ TEST_F(SteeringPanelsTest, EachSchemeShowsItsPanelsAndReleasesThePedals) {
         SCOPED_TRACE(testing::Message()
                      << static_cast<int>(c.steering) << "/" << static_cast<int>(c.acceleration));
         car().setBrakePressed(true);
-        hud().SwitchSteeringPanelTo(c.steering, c.acceleration);
+        hud().steering.SwitchSteeringPanelTo(c.steering, c.acceleration);
         EXPECT_EQ(controlsShown(), c.shown);
         EXPECT_EQ(GameStateManager::controllerMode, c.steering);
         EXPECT_EQ(GameStateManager::accelerationMode, c.acceleration);
@@ -75,7 +75,7 @@ TEST_F(SteeringPanelsTest, TheTiltSchemeShowsOneHintAndDrawsNothingOverTheRoad) 
     load();
     startRace();  // the lane hint of the first seconds is up
     ASSERT_TRUE(shown("Arrows_Hint"));
-    hud().SwitchSteeringPanelTo(ControllerMode::ANALOG, AccelerationMode::MANUAL);
+    hud().steering.SwitchSteeringPanelTo(ControllerMode::ANALOG, AccelerationMode::MANUAL);
     frame();
     EXPECT_FALSE(shown("Arrows_Hint")) << "\"tap left or right\" beside the tilt hint";
     EXPECT_TRUE(shown("Zone_Tilt_Hint"));
@@ -103,13 +103,13 @@ TEST_F(SteeringPanelsTest, SteeringButtonCyclesTheSchemesAndTheOptionsShowTheCur
                                                             {"label_steering_tilt", "Tilt"},
                                                             {"label_steering_touch", "Touch"}};
     for (const auto& [key, text] : expected) {
-        hud().steeringTypePressed();
+        hud().steering.steeringTypePressed();
         EXPECT_EQ(label("Label_Steering_Value").key, key);
     }
     EXPECT_EQ(GameStateManager::controllerMode,
               ControllerMode::DIGITAL);  // three presses: back where it began
     EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::AUTO);
-    hud().accelerationTypePressed();
+    hud().steering.accelerationTypePressed();
     EXPECT_EQ(GameStateManager::accelerationMode, AccelerationMode::MANUAL);
     EXPECT_EQ(label("Label_Acceleration_Value").key, "label_acceleration_manual");
 }
@@ -154,9 +154,9 @@ TEST_F(SteeringPanelsTest, HelpPanelsCloseWhenTapped) {
     for (const char* name : {"Panel_Brake_Helper", "Panel_Gas_Helper", "Panel_Auto_Acc_Helper"})
         object(name).setActive(true);
     startRace();
-    hud().brakeHelperPressed();
-    hud().gasHelperPressed();
-    hud().autoAccHelperPressed();
+    hud().hints.brakeHelperPressed();
+    hud().hints.gasHelperPressed();
+    hud().hints.autoAccHelperPressed();
     for (const char* name : {"Panel_Brake_Helper", "Panel_Gas_Helper", "Panel_Auto_Acc_Helper"})
         EXPECT_FALSE(object(name).activeSelf()) << name;
 }

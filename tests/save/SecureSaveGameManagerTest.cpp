@@ -248,6 +248,9 @@ TEST_F(SaveConfigTest, AConfigurationOfTheWrongFormIsRefused) {
         {"identifier too long", productText(good, kAlphabet, "vcthywra07qq", "crh94q04ddhz")},
         {"identifier with a capital", productText(good, kAlphabet, "vcthywrA07q", "crh94q04ddhz")},
         {"identifier repeated", productText(good, kAlphabet, "vcthywra07q", "knutmtb6gryb")},
+        {"nested without end", R"({"save": {"cipher": )" + std::string(100000, '[')},
+        {"larger than a product file", productText(good, kAlphabet, "vcthywra07q", "crh94q04ddhz") +
+                                           std::string(2 << 20, ' ')},
     };
     for (const auto& [what, text] : cases) {
         EXPECT_FALSE(loadText(text)) << what;

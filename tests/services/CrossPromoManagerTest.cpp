@@ -215,7 +215,11 @@ TEST_F(CrossPromoManagerTest, WithoutTheServiceEveryGetterIsEmptyAndNothingIsSen
 }
 
 TEST_F(CrossPromoManagerTest, TheThreeEventsCarryTheGameAndTheEntry) {
-    CrossPromoManager& m = started({entry("harbor")});
+    // The client must be ready before the manager's 3 s of game time are up, however slowly the loopback
+    // server answers on a busy machine: the frames run a tenth of a millisecond of game time each until then.
+    serve({entry("harbor")});
+    CrossPromoManager& m = manager();
+    ASSERT_TRUE(runUntil([&] { return CrossPromoManager::IsInitialized(); }, 10, 1e-4));
     EXPECT_TRUE(events().empty()) << "Velmo_init waits 3 s";
     for (int i = 0; i < 200; ++i) frame();
     m.GetMainCrossObject()->GetTextureAndIncreaseDisplayCount();

@@ -111,13 +111,14 @@ protected:
         return *m;
     }
 
-    void frame() { world->frame(1.0 / 60.0); }
-    // Frames, a millisecond of real time apart, until the condition holds; false after maxSeconds.
-    bool runUntil(const std::function<bool()>& condition, double maxSeconds = 10) {
+    void frame(double seconds = 1.0 / 60.0) { world->frame(seconds); }
+    // Frames of frameSeconds of game time, a millisecond of real time apart, until the condition holds;
+    // false after maxSeconds of real time.
+    bool runUntil(const std::function<bool()>& condition, double maxSeconds = 10, double frameSeconds = 1.0 / 60.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            frame();
+            frame(frameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

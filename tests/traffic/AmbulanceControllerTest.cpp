@@ -100,7 +100,7 @@ TEST(AmbulanceController, AfterTheResetBothLightsAreDarkAndTheSirenSilent) {
 TEST(AmbulanceController, OnePlacingIn22RunsTheSiren) {
     Ambulance a;
     a.tm.reset();
-    eng::Random::shared().seed(5);
+    eng::Random::seedAll(5);
     int on = 0;
     const int placings = 2200;
     for (int i = 0; i < placings; ++i) {

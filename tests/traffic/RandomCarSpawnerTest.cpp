@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "car/CameraShakerMover.h"
 #include "engine/app/Runner.h"
 
 #include "engine/graphics/MeshRenderer.h"
@@ -240,7 +241,7 @@ TEST(RandomCarSpawnerPlacing, IntervalsAndTheLimitOfThreeThenFourCars) {
 TEST(RandomCarSpawnerPlacing, BigCarsKeepRightAndSpeedyCarsDriveAt105) {
     for (uint64_t seed : {3u, 11u}) {
         TrafficWorld w(fullPool());
-        eng::Random::shared().seed(seed);
+        eng::Random::seedAll(seed);
         const auto placed = watchPlacings(w, 90, 9);
         ASSERT_GT(placed.size(), 20u) << seed;
         int bigSeen = 0, speedySeen = 0;
@@ -417,4 +418,31 @@ TEST(RandomCarSpawnerHeadless, TheRaceScenesAsTheTraceShowsThem) {
         EXPECT_LE(most, 3) << scene;
         EXPECT_GT(onRoadSeen, 0) << scene;
     }
+}
+
+// What is only seen or heard draws from its own random source: a race shaken and noisy every frame has
+// the same traffic, car for car, as the quiet race of the same seed.
+TEST(RandomCarSpawnerPlacing, ShakesAndSoundsLeaveTheTrafficOfASeedAsItWas) {
+    auto race = [](bool noisy) {
+        TrafficWorld w(fullPool());
+        CameraShakerMover& camera = *w.world.findComponent<CameraShakerMover>();
+        std::vector<float> traffic;
+        int placed = 0;
+        for (int f = 0; f < 20 * 60; ++f) {
+            if (noisy) {
+                camera.shakeWithDuration(1);
+                w.sound().playRandomHit();
+                w.sound().playTrafficPass();
+            }
+            w.frames(1);
+            for (size_t i = 0; i < 9; ++i) {
+                const TrafficMover& tm = w.pool(i);
+                traffic.insert(traffic.end(), {tm.getPosZ(), tm.getCurPosX(), tm.getSpeed()});
+                placed += tm.isOnRoad() ? 1 : 0;
+            }
+        }
+        EXPECT_GT(placed, 0);
+        return traffic;
+    };
+    EXPECT_EQ(race(false), race(true));
 }

@@ -70,7 +70,7 @@ inline void resetGameState() {
     GameStateManager::crashedOnce = false;
     Globals::reachedMaxSpeed = false;
     Globals::trafficWarmedUp = false;
-    eng::Random::shared().seed(1);
+    eng::Random::seedAll(1);
 }
 
 struct Options {

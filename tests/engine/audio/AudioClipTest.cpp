@@ -195,6 +195,13 @@ TEST_F(OggFile, LoadClipFileGoesByContentNotName) {
 
     EXPECT_FALSE(eng::loadClipFile(dir.path / "absent.ogg", "d", error));
     EXPECT_NE(error.find("absent.ogg"), std::string::npos) << error;
+
+    // Things that are not sound files at all: refused before anything is decoded.
+    std::filesystem::create_directories(dir.path / "folder.ogg");
+    EXPECT_FALSE(eng::loadClipFile(dir.path / "folder.ogg", "e", error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    EXPECT_FALSE(eng::loadClipFile("/dev/zero", "f", error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
 TEST_F(OggFile, TruncatedOrCorruptDataNeverCrashes) {

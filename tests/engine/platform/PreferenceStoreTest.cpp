@@ -1,7 +1,13 @@
 #include "engine/platform/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -231,8 +237,10 @@ TEST_F(PreferenceStoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
         {"no version", R"({"values":{"a":"1"}})"},
         {"future version", R"({"version":2,"values":{"a":"1"}})"},
         {"values not an object", R"({"version":1,"values":["a"]})"},
-        {"value not text", R"({"version":1,"values":{"a":"1","b":2}})"},
         {"binary garbage", std::string("\x00\xff\x10garbage", 10)},
+        {"nested without end", R"({"version":1,"values":{"a":)" + std::string(100000, '[')},
+        {"larger than a preference file can be",
+         R"({"version":1,"values":{"a":")" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}}"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -248,13 +256,176 @@ TEST_F(PreferenceStoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsEmpty) {
             // Every earlier bad file is still there; this one went to the next free name.
             fs::path aside = dir_ / ("prefs.json.bad-" + std::to_string(n));
             ASSERT_TRUE(fs::exists(aside));
-            EXPECT_EQ(readText(aside), c.text);
+            EXPECT_TRUE(readText(aside) == c.text);
             EXPECT_FALSE(fs::exists(file_));
             s.setString("a", "fresh");
         }
         EXPECT_EQ(load(), (Values{{"a", "fresh"}}));
     }
     EXPECT_EQ(readText(dir_ / "prefs.json.bad-1"), cases[0].text);
+}
+
+// One bad value must not cost the player everything else that was saved.
+TEST_F(PreferenceStoreTest, DamagedValuesAreSetAsideAndTheRestIsKept) {
+    const std::string damaged =
+        R"({"version":1,"values":{"a":"500","b":2,"c":"kept","volume":null,"x":{"y":[1]},"z":true}})";
+    writeText(file_, damaged);
+    {
+        PreferenceStore s(file_);
+        EXPECT_EQ(s.getInt("a"), 500);
+        EXPECT_EQ(s.getString("c"), "kept");
+        EXPECT_FALSE(s.hasKey("b"));
+        EXPECT_EQ(s.damagedKeys(), (std::vector<std::string>{"b", "volume", "x", "z"}));
+        EXPECT_FALSE(s.dirty()) << "written again at once";
+    }
+    ASSERT_EQ(logged_.size(), 1u) << "one line for all of them";
+    for (const char* word : {"4 damaged values", "\"b\"", "\"volume\"", "kept the other 2", "prefs.json.bad-1"})
+        EXPECT_NE(logged_[0].find(word), std::string::npos) << word << " in " << logged_[0];
+    // The whole file as it was is kept; the store's own file holds what could be read.
+    EXPECT_EQ(readText(dir_ / "prefs.json.bad-1"), damaged);
+    EXPECT_EQ(load(), (Values{{"a", "500"}, {"c", "kept"}}));
+
+    // The next start finds a sound file: nothing more is set aside or logged.
+    logged_.clear();
+    PreferenceStore again(file_);
+    EXPECT_TRUE(again.damagedKeys().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.bad-2"));
+    EXPECT_TRUE(logged_.empty());
+}
+
+// Stands in for the disk: fails the chosen call as a full or failing disk would.
+class FailingWrites : public FileWrites {
+public:
+    enum class Call { None, Open, Write, Fsync, Close, Rename };
+    Call failing = Call::None;
+    int error = ENOSPC;
+    int open(const char* path, int flags, mode_t mode) override {
+        return failing == Call::Open ? fail() : FileWrites::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        // A full disk often takes part of the text before it refuses the rest.
+        if (failing == Call::Write && size > 8) return FileWrites::write(fd, data, size / 2);
+        return failing == Call::Write ? fail() : FileWrites::write(fd, data, size);
+    }
+    int fsync(int fd) override { return failing == Call::Fsync ? fail() : FileWrites::fsync(fd); }
+    int close(int fd) override {
+        int r = FileWrites::close(fd);
+        return failing == Call::Close ? fail() : r;
+    }
+    int rename(const char* from, const char* to) override {
+        return failing == Call::Rename ? fail() : FileWrites::rename(from, to);
+    }
+
+private:
+    int fail() {
+        errno = error;
+        return -1;
+    }
+};
+
+TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheOldFileAndTellsThePlayerOnce) {
+    using Call = FailingWrites::Call;
+    struct Case {
+        Call call;
+        int error;
+    };
+    for (Case c : {Case{Call::Open, EACCES}, Case{Call::Write, ENOSPC}, Case{Call::Fsync, EIO}, Case{Call::Close, EIO},
+                   Case{Call::Rename, EIO}}) {
+        SCOPED_TRACE(static_cast<int>(c.call));
+        fs::remove(file_);
+        {
+            PreferenceStore s(file_);
+            s.setString("a", "old");
+        }
+        const std::string before = readText(file_);
+
+        FailingWrites disk;
+        PreferenceStore::setFileWrites(&disk);
+        PreferenceStore s(file_);
+        std::vector<std::string> told;
+        s.setSaveFailedHandler([&](const std::string& why) { told.push_back(why); });
+        disk.failing = c.call;
+        disk.error = c.error;
+        s.setString("a", "new");
+        EXPECT_FALSE(s.flush());
+        s.setString("b", "more");
+        EXPECT_FALSE(s.flush());
+        ASSERT_EQ(told.size(), 1u) << "the player is told once, not at every attempt";
+        EXPECT_EQ(told[0], std::strerror(c.error));
+        EXPECT_TRUE(s.lastFlushFailed());
+        EXPECT_EQ(readText(file_), before) << "the old file is whole";
+        EXPECT_FALSE(fs::exists(fs::path(file_.string() + ".tmp")));
+        EXPECT_EQ(s.getString("a"), "new") << "the game runs on with its values";
+
+        // Once the disk works again the next save goes through; a later failure is told again.
+        disk.failing = Call::None;
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(load(), (Values{{"a", "new"}, {"b", "more"}}));
+        disk.failing = c.call;
+        s.setString("a", "newer");
+        EXPECT_FALSE(s.flush());
+        EXPECT_EQ(told.size(), 2u);
+        PreferenceStore::setFileWrites(nullptr);
+        disk.failing = Call::None;
+    }
+}
+
+// A process killed (kill -9) at a random point while it saves, again and again: every time, the next
+// start finds a whole file in which every value is from the last save that finished or the one under way,
+// never a mix and never a torn file. GAME_CRASH_TRIALS sets the number of kills (tests/run_crash_trials).
+TEST_F(PreferenceStoreTest, KilledWhileSavingEveryValueIsOldOrNew) {
+    const char* env = std::getenv("GAME_CRASH_TRIALS");
+    const int trials = env ? std::max(1, std::atoi(env)) : 200;
+    constexpr int kKeys = 40;
+    auto valueOf = [](int generation, int key) { return fmt::format("{}:{}", generation, key); };
+    Random random(17);
+    int finished = 0;  // the generation of the last save the writer reported done
+    int newerSeen = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(report[0]);
+            PreferenceStore s(file_);
+            for (int generation = s.getInt("generation") + 1;; ++generation) {
+                for (int k = 0; k < kKeys; ++k) s.setString(fmt::format("key{}", k), valueOf(generation, k));
+                s.setInt("generation", generation);
+                if (s.flush() && ::write(report[1], &generation, sizeof generation) != sizeof generation) ::_exit(1);
+            }
+        }
+        ::close(report[1]);
+        // Kill it somewhere in its saves: after the first one, within the next few.
+        int generation = 0;
+        ASSERT_EQ(::read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
+        ::usleep(static_cast<useconds_t>(random.range(0, 4000)));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        finished = generation;
+        while (::read(report[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation))
+            finished = generation;
+        ::close(report[0]);
+
+        logged_.clear();
+        PreferenceStore s(file_);
+        ASSERT_TRUE(logged_.empty()) << "trial " << trial << ": " << logged_.front();  // nothing set aside
+        const int onDisk = s.getInt("generation");
+        // The save under way may have landed before its report was written.
+        ASSERT_TRUE(onDisk == finished || onDisk == finished + 1) << "trial " << trial << ": " << onDisk << " after "
+                                                                   << finished;
+        if (onDisk == finished + 1) ++newerSeen;
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(s.getString(fmt::format("key{}", k)), valueOf(onDisk, k)) << "trial " << trial;
+        bool setAside = false;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            setAside = setAside || entry.path().filename().string().find(".bad-") != std::string::npos;
+        ASSERT_FALSE(setAside) << "trial " << trial;
+    }
+    RecordProperty("trials", trials);
+    RecordProperty("newerThanReported", newerSeen);
 }
 
 TEST_F(PreferenceStoreTest, AFolderWhereTheFileShouldBeIsMovedAside) {

@@ -343,9 +343,18 @@ TEST(SceneFiles, FieldsOverrideDefaultsAndReferencesResolve) {
     EXPECT_EQ(second.getComponent<Probe>()->friendObject->transform().parent(), &second.transform());
 }
 
+// An object nested `levels` deep through its children, the innermost one carrying `innermost` keys.
+static std::string nestedObject(int levels, const std::string& innermost = "") {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name":"n","children":[)";
+    s += R"({"name":"leaf")" + innermost + "}";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+}
+
 TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expected;
     };
     const Case cases[] = {
@@ -358,6 +367,18 @@ TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
         {R"({"objects":[{"name":"a","prefab":"models/missing"}]})", "models/missing.json: no such file"},
         {R"({"objects":[{"name":"a","colour":1}]})", "colour: unknown key"},
         {R"({"things":[]})", "an \"objects\" array"},
+        // Numbers too large for the field's type, never wrapped or cut.
+        {R"({"objects":[{"name":"a","position":[1e400,0,0]}]})", "objects[0].position[0]: the number 1e400 is too large"},
+        {R"({"objects":[{"name":"a","position":[1e39,0,0]}]})", "position[0]: 1e+39 is out of range for a 32-bit number"},
+        {R"({"objects":[{"name":"a","scale":-1e39}]})", "scale: -1e+39 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3000000000}]}]})", "counter: 3000000000 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3e9}]}]})", "counter: 3000000000.0 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":-1e300}]}]})", "counter: -1e+300 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":99999999999999999999}]}]})", "out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":2.5}]}]})", "expected a whole number, got 2.5"},
+        // Nesting that would otherwise exhaust the stack.
+        {R"({"objects":[)" + nestedObject(20000) + "]}", "nested deeper than 64 levels"},
+        {R"({"objects":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}", "nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         testing_support::TempAssets assets;
@@ -366,14 +387,37 @@ TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
         w.createObject("survivor").setPersistent(true);
         try {
             w.loadSceneNow("bad");
-            ADD_FAILURE() << "no error for " << c.text;
+            ADD_FAILURE() << "no error for " << c.text.substr(0, 200);
         } catch (const LoadError& e) {
             std::string msg = e.what();
             EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+            EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
         }
-        EXPECT_EQ(w.objectCount(), 1u) << "a failed load leaves no half-built objects: " << c.text;
+        EXPECT_EQ(w.objectCount(), 1u) << "a failed load leaves no half-built objects: " << c.text.substr(0, 200);
     }
+}
+
+TEST(SceneFiles, ObjectsNestedTooDeepThroughModelsAreALoadError) {
+    // Each model nests 12 levels of children and holds the next model at the bottom: five of them are far
+    // fewer models than the model limit, but 60 levels of objects.
+    testing_support::TempAssets assets;
+    for (int i = 1; i <= 5; ++i) {
+        std::string next = i < 5 ? R"(,"children":[{"name":"inner","prefab":"models/m)" + std::to_string(i + 1) + "\"}]" : "";
+        assets.write("models/m" + std::to_string(i), R"({"object":)" + nestedObject(12, next) + "}");
+    }
+    assets.write("scenes/deep", R"({"objects":[{"name":"top","prefab":"models/m1"}]})");
+    assets.write("scenes/fine", R"({"objects":[{"name":"top","prefab":"models/m4"}]})");
+    World w;
+    try {
+        w.loadSceneNow("deep");
+        ADD_FAILURE() << "no error";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("objects nested deeper than 48 levels"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(w.objectCount(), 0u);
+    w.loadSceneNow("fine");  // two models, 26 levels
+    EXPECT_NE(w.find("top"), nullptr);
 }
 
 namespace {

@@ -78,12 +78,16 @@ TEST_F(LocalizationTest, AnUnknownLanguageGivesEnglish) {
 }
 
 TEST_F(LocalizationTest, BadTablesAndEntriesAreSkippedAndLogged) {
+    write("Deep", R"({"a": {"b": {"c": "too deep for a table"}}})");
+    write("Huge", R"({"a": ")" + std::string(Localization::kMaxTableBytes, 'x') + "\"}");
     ASSERT_TRUE(l10n.loadFolder(dir_));
     EXPECT_EQ(l10n.languages(), (std::vector<std::string>{"English", "French", "Mixed"}));
     ASSERT_NE(l10n.table("Mixed"), nullptr);
     EXPECT_EQ(*l10n.table("Mixed"), (Localization::Table{{"b", "B mixed"}}));
     EXPECT_TRUE(linesContaining("Broken.json"));
     EXPECT_TRUE(linesContaining("\"a\" is not text"));
+    EXPECT_TRUE(linesContaining("Deep.json is not a JSON object of texts (a.b: nested deeper than 2 levels)"));
+    EXPECT_TRUE(linesContaining("Huge.json: larger than"));
 }
 
 TEST_F(LocalizationTest, WithoutAnEnglishTableKeysShowAsThemselves) {

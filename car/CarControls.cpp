@@ -1,26 +1,23 @@
-#include "race/ControlRelay.h"
+#include "car/CarControls.h"
 
 #include <fmt/format.h>
 
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIEvents.h"
-#include "race/HUDManager.h"
 
-namespace control_relay {
-
-HUDManager& findHud(eng::Component& control) {
+CarControls& CarControls::find(eng::Component& control) {
     eng::World& w = control.world();
     if (eng::GameObject* o = w.find("HUDManager"))
-        if (HUDManager* hud = o->getComponent<HUDManager>()) return *hud;
+        if (CarControls* controls = o->getComponent<CarControls>()) return *controls;
     throw eng::LoadError(
         fmt::format("scene \"{}\": the control \"{}\" needs an object \"HUDManager\" with the race "
                     "screen",
                     w.sceneName(), control.gameObject().name()));
 }
 
-void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther,
-          bool& overThis) {
+void CarControls::drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under, bool& overOther,
+                       bool& overThis) {
     // Handles: a press may end the scene (nothing here does, but the handlers are the game's).
     const eng::Handle<eng::GameObject> selfHandle = &self;
     const eng::Handle<eng::GameObject> otherHandle = other;
@@ -46,5 +43,3 @@ void drag(eng::GameObject& self, eng::GameObject* other, eng::GameObject* under,
         overOther = overThis = false;
     }
 }
-
-}  // namespace control_relay
