@@ -15,6 +15,7 @@
 
 #include "car/CarMover.h"
 #include "car/ChaseCameraFeel.h"
+#include "core/Globals.h"
 #include "engine/core/MathUtil.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -152,6 +153,16 @@ TEST_P(RaceLayoutTest, TheControlsAndDisplaysStayOnScreenClearOfEachOtherAndOfTh
     world().input().setScreen(screen.x, screen.y, 0);
     writeScene("race_layout", raceCameraAndLanes());
     load("race_layout");
+    // The countdown's figures stand clear of the lane hint shown with them and of the displays.
+    Globals::trafficWarmedUp = true;
+    ASSERT_TRUE(runUntil([&] { return shown("Countdown") && shown("Arrows_Hint"); }, 5));
+    frame();
+    const Box countdown = drawn("Countdown");
+    EXPECT_FALSE(overlap(countdown, drawn("Arrows_Hint")))
+        << shape.name << ": the countdown " << text(countdown) << " runs over the lane hint "
+        << text(drawn("Arrows_Hint"));
+    for (const char* display : {"Pause_Button", "Panel_Score", "Panel_Speed"})
+        EXPECT_FALSE(overlap(countdown, drawn(display))) << shape.name << ": the countdown covers " << display;
     startRace();
     // The lane hint of the race's first seconds covers neither the car nor a control.
     ASSERT_TRUE(shown("Arrows_Hint"));
