@@ -246,9 +246,9 @@ def weather():
     # the game knows as its snow.
     sand = {"type": "ParticleEmitter", "settings": {
         "maxParticles": 800, "emissionRate": 300, "lifetimeMin": 2.0, "lifetimeMax": 2.6,
-        "velocityMin": [34, -5, -8], "velocityMax": [52, 1, -2], "sizeStart": 0.9, "sizeEnd": 1.4,
-        "colorStart": [0.9, 0.76, 0.55, 0.55], "colorEnd": [0.82, 0.68, 0.5, 0.0], "shape": "Box",
-        "shapeSize": [240, 22, 220], "space": "World", "stretch": 0.045}}
+        "velocityMin": [34, -5, -8], "velocityMax": [52, 1, -2], "sizeStart": 0.5, "sizeEnd": 0.8,
+        "colorStart": [0.9, 0.76, 0.55, 0.45], "colorEnd": [0.82, 0.68, 0.5, 0.0], "shape": "Box",
+        "shapeSize": [240, 22, 220], "space": "World", "stretch": 0.14}}
     # The emitter is placed 47 above the road; the sand blows in the lowest 20 or so.
     write("particles/snow_low_2", {"object": obj("snow_low_2", comment="Sand blowing across one road piece, low over "
                                                  "the desert.", children=[obj("sand", (0, -36, 0), comps=[sand])])})
