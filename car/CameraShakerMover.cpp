@@ -29,8 +29,8 @@ void CameraShakerMover::start() {
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
     if (!carMover) eng::logWarning("CameraShakerMover: no player's car (an object tagged \"body\" with a CarMover)");
     const float extra = carMover ? carMover->getExtraCameraDistance() : 0;
-    minCameraDistance = extra + 205;
-    maxCameraDistance = extra + 220;
+    minCameraDistance = extra + kCameraDistanceMin;
+    maxCameraDistance = extra + kCameraDistanceMax;
 }
 
 void CameraShakerMover::shakeWithSpeed(float s) {

@@ -161,7 +161,7 @@ void CarCollisionDetector::resetGame() {
     if (CarCrashedMover* wreck = carCrashedMover.get()) wreck->setEnabled(false);
     if (CarMover* car = carMover.get()) {
         car->setEnabled(true);
-        car->resetCar();  // back on the road 205 ahead of the camera
+        car->resetCar();  // back on the road kCameraDistanceMin ahead of the camera
     }
     GameStateManager::changeState(world(), CarHitState::NONE);
     blinkCarOn = true;

@@ -1,13 +1,10 @@
 #include "car/CarCrashedMover.h"
 
+#include "core/RaceMeasures.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 ENG_COMPONENT(CarCrashedMover) { t.state("crashedTrafficSpeed", &CarCrashedMover::crashedTrafficSpeed); }
-
-namespace {
-constexpr float kSpeedFactor = 3.23f;  // world units per second per unit of speed
-}
 
 void CarCrashedMover::awake() { carTransform = &transform(); }
 

@@ -308,7 +308,7 @@ void CarMover::resetCar() {
 void CarMover::resetPosition() {
     glm::vec3 p = transform().position();
     p.x = -12;
-    if (CameraShakerMover* cam = cameraMover.get()) p.z = cam->getPosZ() + 205;
+    if (CameraShakerMover* cam = cameraMover.get()) p.z = cam->getPosZ() + kCameraDistanceMin;
     transform().setPosition(p);
 }
 

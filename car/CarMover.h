@@ -5,6 +5,7 @@
 // road. It sits on the car's object tagged "body"; the car's root stays at the origin.
 #include <glm/gtc/quaternion.hpp>
 #include "car/WheelRig.h"
+#include "core/RaceMeasures.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Component.h"
 
@@ -25,7 +26,7 @@ public:
     float hornPitch = 1;
     float carWidth = 6.2f;            // half width, world units
     float frontLength = 17.2f;        // origin to nose, world units
-    float speedFactor = 3.23f;        // world units per second per unit of speed
+    float speedFactor = kSpeedFactor;   // world units per second per unit of speed
     float oneArkayaYatmaAcisi = 3.15f;  // pitch per unit of `vertical`, degrees
     float yanaYatmaKatsayisi = 4;       // base roll angle, degrees
     float yanaYatmaSmooth = 10;         // rotation smoothing rate, per second

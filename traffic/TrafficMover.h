@@ -23,7 +23,6 @@ class TrafficCrashedMover;
 
 class TrafficMover : public eng::Component {
 public:
-    static constexpr float kSpeedFactor = 3.23f;  // world units per second per unit of speed
     static constexpr float kParkedZ = -2000;     // where idle pool cars wait
 
     float SWITCH_LANE_SPEED = 0.1f;  // lateral speed factor of a lane change; 0.18 after a flash

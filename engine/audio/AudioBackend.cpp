@@ -16,42 +16,24 @@ float clampUnit(float v) { return v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
 AudioBackend::Source* AudioBackend::find(AudioSourceId id) {
-    if (!id || id.index >= sources_.size()) return nullptr;
-    Source& s = sources_[id.index];
-    return s.alive && s.generation == id.generation ? &s : nullptr;
+    return sources_.get(id);
 }
 
 const AudioBackend::Source* AudioBackend::find(AudioSourceId id) const {
-    return const_cast<AudioBackend*>(this)->find(id);
+    return sources_.get(id);
 }
 
 AudioSourceId AudioBackend::createSource() {
-    uint32_t index;
-    if (!freeSources_.empty()) {
-        index = freeSources_.back();
-        freeSources_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(sources_.size());
-        sources_.emplace_back();
-    }
-    Source& s = sources_[index];
-    const uint32_t generation = s.generation;
-    s = Source{};
-    s.generation = generation;
-    s.alive = true;
-    onSourceCreated(index);
-    return {index, generation};
+    const AudioSourceId id = sources_.add(Source{});
+    onSourceCreated(id.index);
+    return id;
 }
 
 void AudioBackend::destroySource(AudioSourceId id) {
-    Source* s = find(id);
-    if (!s) return;
+    if (!find(id)) return;
     stopVoicesOf(id.index);
     onSourceDestroyed(id.index);
-    const uint32_t generation = s->generation + 1;
-    *s = Source{};
-    s->generation = generation == 0 ? 1 : generation;  // 0 is the empty id
-    freeSources_.push_back(id.index);
+    sources_.remove(id);
 }
 
 bool AudioBackend::isValid(AudioSourceId id) const { return find(id) != nullptr; }
@@ -247,10 +229,10 @@ void AudioBackend::setDuck(float gain) {
     const float g = clampUnit(gain);
     if (g == duck_) return;
     duck_ = g;
-    for (uint32_t i = 0; i < sources_.size(); ++i)
-        if (sources_[i].alive && !sources_[i].duckExempt) onSourceChanged(i);
+    for (uint32_t i = 0; i < sources_.slotCount(); ++i)
+        if (sources_.alive(i) && !sources_.at(i).duckExempt) onSourceChanged(i);
     for (int v = 0; v < kOneShotVoices; ++v)
-        if (voices_[v].active && !sources_[voices_[v].source].duckExempt) onVoiceChanged(v);
+        if (voices_[v].active && !sources_.at(voices_[v].source).duckExempt) onVoiceChanged(v);
 }
 
 void AudioBackend::setDuckExempt(AudioSourceId id, bool exempt) {
@@ -273,7 +255,7 @@ float AudioBackend::outputVolume(AudioSourceId id) const {
 }
 
 void AudioBackend::endSource(uint32_t index) {
-    Source& s = sources_[index];
+    Source& s = sources_.at(index);
     s.playing = s.paused = false;
     s.time = 0;
 }
@@ -295,20 +277,21 @@ void AudioBackend::stopVoicesOf(uint32_t index) {
 
 void NullAudioBackend::update(double dt) {
     if (!(dt > 0)) return;
-    for (Source& s : sources_) {
-        if (!s.alive || !s.playing || s.paused) continue;
+    for (uint32_t i = 0; i < sources_.slotCount(); ++i) {
+        Source& s = sources_.at(i);
+        if (!sources_.alive(i) || !s.playing || s.paused) continue;
         const double length = s.clip->length();
         s.time += dt * s.pitch;
         if (s.time < length) continue;
         if (s.loop && length > 0)
             s.time = std::fmod(s.time, length);
         else
-            endSource(static_cast<uint32_t>(&s - sources_.data()));
+            endSource(i);
     }
     for (int v = 0; v < kOneShotVoices; ++v) {
         Voice& voice = voices_[v];
         if (!voice.active || voice.paused) continue;
-        voice.time += dt * sources_[voice.source].pitch;
+        voice.time += dt * sources_.at(voice.source).pitch;
         if (voice.time >= voice.clip->length()) endVoice(v);
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/SlotPool.h"
 
 namespace eng {
 
@@ -116,9 +117,7 @@ protected:
         float pitch = 1;
         float lastOneShotScale = 0;
         double time = 0;
-        uint32_t generation = 1;
         uint32_t oneShotsPlayed = 0;
-        bool alive = false;
         bool loop = false;
         bool enabled = true;
         bool playing = false;  // started and not ended or stopped (also while paused)
@@ -150,7 +149,7 @@ protected:
     virtual void onVoiceResumed(int voice) { (void)voice; }
     virtual void onVoiceStopped(int voice) { (void)voice; }
     virtual void onMasterVolumeChanged() {}
-    virtual double deviceTime(uint32_t index) const { return sources_[index].time; }
+    virtual double deviceTime(uint32_t index) const { return sources_.at(index).time; }
 
     // For update(): the device or the clock says a clip has ended by itself.
     void endSource(uint32_t index);
@@ -159,8 +158,7 @@ protected:
     Source* find(AudioSourceId id);
     const Source* find(AudioSourceId id) const;
 
-    std::vector<Source> sources_;
-    std::vector<uint32_t> freeSources_;
+    SlotPool<Source, AudioSourceId> sources_;  // a free slot holds Source{}
     std::array<Voice, kOneShotVoices> voices_{};
     uint64_t voiceSerial_ = 0;
     float masterVolume_ = 1;

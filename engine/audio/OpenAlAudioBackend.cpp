@@ -148,9 +148,9 @@ void OpenAlAudioBackend::setSuspended(bool suspended) {
 void OpenAlAudioBackend::update(double) {
     makeCurrent();
     // Clips that ended on the device end in the state too; nothing else changes per frame.
-    for (uint32_t i = 0; i < sources_.size(); ++i) {
-        const Source& s = sources_[i];
-        if (!s.alive || !s.playing || s.paused || !alSources_[i]) continue;
+    for (uint32_t i = 0; i < sources_.slotCount(); ++i) {
+        const Source& s = sources_.at(i);
+        if (!sources_.alive(i) || !s.playing || s.paused || !alSources_[i]) continue;
         ALint state = AL_STOPPED;
         alGetSourcei(alSources_[i], AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) endSource(i);
@@ -202,7 +202,7 @@ void OpenAlAudioBackend::onSourceChanged(uint32_t index) {
     const ALuint s = alSources_[index];
     if (!s) return;
     makeCurrent();
-    const Source& src = sources_[index];
+    const Source& src = sources_.at(index);
     alSourcef(s, AL_GAIN, outputVolumeOf(src));
     alSourcef(s, AL_PITCH, src.pitch);
     alSourcei(s, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
@@ -212,7 +212,7 @@ void OpenAlAudioBackend::onSourceStarted(uint32_t index) {
     const ALuint s = alSources_[index];
     if (!s) return;
     makeCurrent();
-    const Source& src = sources_[index];
+    const Source& src = sources_.at(index);
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(bufferFor(src.clip)));
     alSourcePlay(s);
@@ -236,7 +236,7 @@ void OpenAlAudioBackend::onSourceStopped(uint32_t index) {
 
 void OpenAlAudioBackend::onSourceSeeked(uint32_t index) {
     const ALuint s = alSources_[index];
-    const Source& src = sources_[index];
+    const Source& src = sources_.at(index);
     if (!s || !src.playing) return;
     makeCurrent();
     alSourcef(s, AL_SEC_OFFSET, static_cast<float>(src.time));
@@ -254,7 +254,7 @@ void OpenAlAudioBackend::onVoiceStarted(int voice) {
 void OpenAlAudioBackend::onVoiceChanged(int voice) {
     makeCurrent();
     const Voice& v = voices_[voice];
-    const Source& owner = sources_[v.source];
+    const Source& owner = sources_.at(v.source);
     alSourcef(alVoices_[voice], AL_GAIN, outputVolumeOf(owner) * v.scale);
     alSourcef(alVoices_[voice], AL_PITCH, owner.pitch);
 }
@@ -281,7 +281,7 @@ void OpenAlAudioBackend::onMasterVolumeChanged() {
 }
 
 double OpenAlAudioBackend::deviceTime(uint32_t index) const {
-    const Source& src = sources_[index];
+    const Source& src = sources_.at(index);
     const ALuint s = alSources_[index];
     if (!s || !src.playing || src.paused) return src.time;
     makeCurrent();

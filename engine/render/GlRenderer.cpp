@@ -251,8 +251,8 @@ struct GlRenderer::Impl {
     int fboSamples = 0;
     bool windowHasAlpha = true;
 
-    SlotPool<GlTexture, TextureTag> textures;
-    SlotPool<GlMesh, MeshTag> meshes;
+    SlotPool<GlTexture, TextureHandle> textures;
+    SlotPool<GlMesh, MeshHandle> meshes;
     TextureHandle whiteHandle, placeholderHandle, discHandle;
     GLuint whiteTex = 0, placeholderTex = 0, discTex = 0;
 

@@ -38,8 +38,8 @@ public:
 
 private:
     glm::ivec2 size_;
-    SlotPool<glm::ivec2, TextureTag> textures_;
-    SlotPool<size_t, MeshTag> meshes_;  // triangle counts
+    SlotPool<glm::ivec2, TextureHandle> textures_;
+    SlotPool<size_t, MeshHandle> meshes_;  // triangle counts
     TextureHandle placeholder_;
     FrameStats current_, last_;
     glm::vec3 sky_{0.0f};

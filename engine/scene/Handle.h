@@ -4,7 +4,8 @@
 // Every GameObject and Component takes a slot in one table when it is made; the slot's generation is
 // bumped when it is destroyed, so a handle kept past that resolves to null instead of dangling.
 #include <cstdint>
-#include <vector>
+
+#include "engine/core/SlotPool.h"
 
 namespace eng {
 
@@ -13,21 +14,23 @@ class Trackable;
 class SlotTable {
 public:
     static SlotTable& instance();
-    uint32_t acquire(Trackable* target, uint32_t& generation);
-    void release(uint32_t index);
+    uint32_t acquire(Trackable* target, uint32_t& generation) {
+        const Id id = slots_.add(target);
+        generation = id.generation;
+        return id.index;
+    }
+    void release(uint32_t index, uint32_t generation) { slots_.remove({index, generation}); }
     Trackable* resolve(uint32_t index, uint32_t generation) const {
-        if (index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[index];
-        return s.generation == generation ? s.target : nullptr;
+        Trackable* const* target = slots_.get({index, generation});
+        return target ? *target : nullptr;
     }
 
 private:
-    struct Slot {
-        Trackable* target = nullptr;
-        uint32_t generation = 1;
+    struct Id {
+        uint32_t index = 0;
+        uint32_t generation = 0;
     };
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    SlotPool<Trackable*, Id> slots_;
 };
 
 // Base of everything a handle can point at.
@@ -36,7 +39,7 @@ public:
     Trackable() { slot_ = SlotTable::instance().acquire(this, generation_); }
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
-    virtual ~Trackable() { SlotTable::instance().release(slot_); }
+    virtual ~Trackable() { SlotTable::instance().release(slot_, generation_); }
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }

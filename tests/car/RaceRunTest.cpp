@@ -5,56 +5,20 @@
 // run with their traffic as well.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <set>
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/app/Runner.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
-struct GameRun {
-    std::filesystem::path dir;
-    std::vector<nlohmann::json> lines;
-    int exitCode = -1;
-
-    GameRun(const std::string& scene, double seconds, const std::string& trace, const std::string& script = "") {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("race-run-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        const std::string traceFile = (dir / "trace.jsonl").string(), inputFile = (dir / "input.txt").string();
-        std::vector<std::string> args{"game", "--headless", "--scene", scene, "--seconds", std::to_string(seconds),
-                                      "--trace", trace, "--trace-out", traceFile, "--data-dir", (dir / "data").string()};
-        if (!script.empty()) {
-            std::ofstream(inputFile) << script;
-            args.insert(args.end(), {"--input", inputFile});
-        }
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
+// One headless run of `scene` for `seconds`, tracing the fields named in `trace`.
+struct GameRun : testing_support::HeadlessRun {
+    GameRun(const std::string& scene, double seconds, const std::string& trace,
+            const std::string& script = "") {
         Globals::reachedMaxSpeed = false;  // a race screen would clear it; the reduced controller does not
-        exitCode = eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{});
-        std::ifstream in(traceFile);
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    }
-    ~GameRun() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    // Game time of the first line where `pred` holds, or -1.
-    template <class P>
-    double firstTime(P pred) const {
-        for (const auto& l : lines)
-            if (pred(l)) return l["t"].get<double>();
-        return -1;
-    }
-    const nlohmann::json& at(double t) const {
-        for (const auto& l : lines)
-            if (l["t"].get<double>() + 1e-9 >= t) return l;
-        return lines.back();
+        run({"--scene", scene, "--seconds", std::to_string(seconds), "--trace", trace}, script);
     }
 };
 

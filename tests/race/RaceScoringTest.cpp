@@ -129,7 +129,10 @@ TEST_F(RaceScoringTest, FirstSpeedUpComes21SecondsAfterTheSceneStartsThenEvery15
     while (gameTime() < sceneStart + 37) {
         car().curSpeed = 100;  // below the top speed, so a jump of 17 stands out from the acceleration
         frame();
-        if (car().curSpeed - 100 > 10) speedUps.push_back(gameTime() - sceneStart);
+        if (car().curSpeed - 100 > 10) {
+            speedUps.push_back(gameTime() - sceneStart);
+            EXPECT_NEAR(car().curSpeed - 100, 17, 1) << "a speed-up adds 17 (and a frame's acceleration)";
+        }
     }
     ASSERT_EQ(speedUps.size(), 2u);
     EXPECT_NEAR(speedUps[0], 21, 2 * kDt);

@@ -5,74 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 
-#include "engine/app/Runner.h"
 #include "engine/platform/PreferenceStore.h"
 #include "race/RaceScreenWorld.h"
 #include "save/SaveGameManager.h"
 #include "save/zuStorage.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
-struct GameRun {
-    std::filesystem::path dir;
-    std::string text;  // the trace as written
-    std::vector<nlohmann::json> lines;
-    nlohmann::json summary;
-    int exitCode = -1;
+// One headless race on the suburb race scene for `seconds`, tracing `trace`; `more` are further options.
+struct GameRun : testing_support::HeadlessRun {
+    nlohmann::json summary;  // the line the program prints when the run ends
 
     GameRun(double seconds, const std::string& trace, const std::string& script = "",
             const std::vector<std::string>& more = {}) {
         race_test::resetClassWideState();
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("race-screen-run-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        const std::string traceFile = (dir / "trace.jsonl").string(),
-                          inputFile = (dir / "input.txt").string();
-        std::vector<std::string> args{
-            "game",    "--headless", "--scene",     "lvl_son2", "--seconds",  std::to_string(seconds),
-            "--trace", trace,        "--trace-out", traceFile,  "--data-dir", (dir / "data").string()};
+        std::vector<std::string> args{"--scene", "lvl_son2", "--seconds", std::to_string(seconds),
+                                      "--trace", trace};
         args.insert(args.end(), more.begin(), more.end());
-        if (!script.empty()) {
-            std::ofstream(inputFile) << script;
-            args.insert(args.end(), {"--input", inputFile});
-        }
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        testing::internal::CaptureStdout();
-        exitCode = eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{});
-        std::istringstream out(testing::internal::GetCapturedStdout());
-        for (std::string line; std::getline(out, line);)
+        run(args, script);
+        std::istringstream printed(out);
+        for (std::string line; std::getline(printed, line);)
             if (!line.empty() && line[0] == '{') summary = nlohmann::json::parse(line, nullptr, false);
-        std::ifstream in(traceFile);
-        std::stringstream whole;
-        whole << in.rdbuf();
-        text = whole.str();
-        std::istringstream each(text);
-        for (std::string line; std::getline(each, line);) lines.push_back(nlohmann::json::parse(line));
     }
-    ~GameRun() {
-        race_test::resetClassWideState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    // The first line (from `after` real seconds on) where `pred` holds; null when none does.
-    template <class P>
-    const nlohmann::json* first(P pred, double after = 0) const {
-        for (const auto& l : lines)
-            if (l["rt"].get<double>() >= after && pred(l)) return &l;
-        return nullptr;
-    }
-    const nlohmann::json& atReal(double rt) const {
-        for (const auto& l : lines)
-            if (l["rt"].get<double>() + 1e-9 >= rt) return l;
-        return lines.back();
-    }
+    ~GameRun() { race_test::resetClassWideState(); }
     // What the saved game holds after the run, read from its preference file.
     template <class F>
     auto saved(F&& read) const {

@@ -4,66 +4,27 @@
 // saved game's file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
-
-#include "engine/app/Runner.h"
 #include "engine/platform/PreferenceStore.h"
 #include "race/RaceScreenWorld.h"
 #include "save/SaveGameManager.h"
 #include "save/zuStorage.h"
 #include "services/DesktopServices.h"
+#include "support/HeadlessRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ServicesRun {
-    fs::path dir;
-    std::vector<nlohmann::json> lines;
-    int exitCode = -1;
-    std::string errors;
-
+// One headless run of the suburb race scene with the desktop services; `extra` are further options.
+struct ServicesRun : testing_support::HeadlessRun {
     explicit ServicesRun(const std::vector<std::string>& extra, const std::string& script = "") {
         race_test::resetClassWideState();
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("services-run-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        std::ofstream(dir / "input.txt") << script;
-        std::vector<std::string> args{"game",        "--headless",
-                                      "--scene",     "lvl_son2",
-                                      "--data-dir",  (dir / "data").string(),
-                                      "--input",     (dir / "input.txt").string(),
-                                      "--trace-out", (dir / "trace.jsonl").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
         eng::GameSetup setup;
         setup.defaultScene = "lvl_son2";
         DesktopServices::addTo(setup);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        exitCode = eng::runGame(static_cast<int>(argv.size()), argv.data(), setup);
-        testing::internal::GetCapturedStdout();
-        errors = testing::internal::GetCapturedStderr();
-        std::ifstream in(dir / "trace.jsonl");
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        std::vector<std::string> args{"--scene", "lvl_son2"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run(args, script, setup);
     }
-    ~ServicesRun() {
-        race_test::resetClassWideState();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // The first line from `after` real seconds on where `pred` holds; null when none does.
-    template <class P>
-    const nlohmann::json* first(P pred, double after = 0) const {
-        for (const auto& l : lines)
-            if (l["rt"].get<double>() >= after && pred(l)) return &l;
-        return nullptr;
-    }
+    ~ServicesRun() { race_test::resetClassWideState(); }
     template <class F>
     auto saved(F&& read) const {
         return race_test::readSavedGame(dir / "data" / "prefs.json", std::forward<F>(read));

@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "car/CameraShakerMover.h"
-#include "engine/app/Runner.h"
-
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
+#include "support/HeadlessRun.h"
 #include "support/TempAssets.h"
 #include "traffic/TrafficTestWorld.h"
 
@@ -375,24 +371,18 @@ TEST(RandomCarSpawnerQueries, IsAreaEmptyOnHandMadeLayouts) {
 // shown by the in-game runs above.)
 TEST(RandomCarSpawnerHeadless, TheRaceScenesAsTheTraceShowsThem) {
     for (const auto& [scene, seed] : {std::pair{"lvl_son2", "3"}, std::pair{"lvl_son3", "7"}}) {
-        const auto dir = std::filesystem::temp_directory_path() / ("traffic-run-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        const std::string trace = (dir / "trace.jsonl").string();
-        const std::vector<std::string> args{
-            "game", "--headless", "--scene", scene, "--seconds", "15", "--seed", seed, "--trace",
-            "GameStateManager.gameState,RandomCarSpawner.activeCount,TrafficMover.onRoad,TrafficMover.laneNo,"
-            "TrafficMover.isBig,TrafficMover.isSpeedy,TrafficMover.initSpeed",
-            "--trace-out", trace, "--data-dir", (dir / "data").string()};
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
         traffic_test::resetGameState();
-        ASSERT_EQ(eng::runGame(static_cast<int>(argv.size()), argv.data(), eng::GameSetup{}), 0) << scene;
+        testing_support::HeadlessRun run;
+        ASSERT_EQ(
+            run.run({"--scene", scene, "--seconds", "15", "--seed", seed, "--trace",
+                     "GameStateManager.gameState,RandomCarSpawner.activeCount,TrafficMover.onRoad,"
+                     "TrafficMover.laneNo,TrafficMover.isBig,TrafficMover.isSpeedy,TrafficMover.initSpeed"}),
+            0)
+            << scene << ": " << run.errors;
 
-        std::ifstream in(trace);
         double running = -1, firstCar = -1;
         int most = 0, onRoadSeen = 0;
-        for (std::string line; std::getline(in, line);) {
-            const auto l = nlohmann::json::parse(line);
+        for (const nlohmann::json& l : run.lines) {
             const double t = l["t"].get<double>();
             if (running < 0 && l["GameStateManager.gameState"] == "RUNNING") running = t;
             if (t < 0.1) continue;  // the pool cars have not started yet
@@ -410,8 +400,6 @@ TEST(RandomCarSpawnerHeadless, TheRaceScenesAsTheTraceShowsThem) {
                 }
             }
         }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         ASSERT_GT(running, 0) << scene;
         EXPECT_GE(firstCar, std::max(0.7, running)) << scene;
         EXPECT_LT(firstCar, std::max(0.7, running) + 0.1) << scene;

@@ -3,7 +3,7 @@
 
 Serves, on 127.0.0.1 only (a free port unless --port is given):
   GET  /remote-config    the remote configuration: {"ads": "<the promotion list of ads.json, as text>"}
-  GET  /media/<file>     the promotion pictures in media/ (made by make_pictures.py)
+  GET  /media/<file>     the promotion pictures in media/ (drawn by tools/contentgen/promotions.py)
   POST /collect          the analytics collector: takes {"events": [...]} and prints each event
 
     python3 tools/adservice/serve.py              # serve, and print how to point the game at it

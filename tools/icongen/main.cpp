@@ -1,5 +1,5 @@
 // Writes the game's desktop icons from its logo emblem (the menus' textures/ui/logo_emblem.png, drawn
-// by tools/texgen/menus.py): icongen EMBLEM.png OUTPUT_DIR NAME SIZE...
+// by tools/contentgen/menus.py): icongen EMBLEM.png OUTPUT_DIR NAME SIZE...
 // Each size goes to OUTPUT_DIR/hicolor/<size>x<size>/apps/NAME.png, the icon theme's own layout. Sizes
 // are area-averaged from the emblem with premultiplied alpha, so small icons keep clean edges.
 #include <cstdio>

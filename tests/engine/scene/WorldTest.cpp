@@ -127,6 +127,130 @@ TEST(WorldLifecycle, DestroyIsQueuedAndHandlesGoEmpty) {
     EXPECT_EQ(w.find("kid"), nullptr);
 }
 
+// The frame order of World.h, phase by phase, as components, sequences, listeners, tweens and systems
+// see it in one frame: a swap of any two phases changes the log.
+namespace {
+
+struct FrameLog {
+    std::vector<std::string> lines;
+    bool on = false;
+    void add(const char* what) {
+        if (on) lines.emplace_back(what);
+    }
+};
+
+struct FramePing {};
+
+class OrderProbe : public Component {
+public:
+    FrameLog* log = nullptr;
+    Handle<GameObject> victim;
+    void start() override {
+        world().events().listen<FramePing>(*this, [this](const FramePing&) { log->add("event"); });
+        startSequence(loop(eng::nextFixedStep(), "fixed-step sequence"));
+        startSequence(loop(eng::nextFrame(), "sequence"));
+        startSequence(loop(eng::endOfFrame(), "end-of-frame sequence"));
+    }
+    void fixedUpdate() override { log->add("fixed update"); }
+    void onTriggerStay(BoxTrigger&) override { log->add("trigger"); }
+    void update() override {
+        log->add("update");
+        world().events().publish(FramePing{});
+        if (log->on) {
+            if (GameObject* v = victim.get()) world().destroy(*v);
+            world().loadScene("empty");
+        }
+    }
+    void lateUpdate() override { log->add("late update"); }
+
+private:
+    eng::Sequence loop(eng::SequenceWait wait, const char* what) {
+        for (;;) {
+            co_await wait;
+            log->add(what);
+        }
+    }
+};
+ENG_COMPONENT(OrderProbe) {}
+
+class DestroyProbe : public Component {
+public:
+    FrameLog* log = nullptr;
+    void onDestroy() override { log->add("destroy"); }
+};
+ENG_COMPONENT(DestroyProbe) {}
+
+class OrderSystem : public WorldSystem {
+public:
+    explicit OrderSystem(FrameLog& log) : log_(log) {}
+    void afterInput(World&) override { log_.add("input"); }
+    void afterUpdate(World&) override { log_.add("systems"); }
+    void render(World&) override { log_.add("render"); }
+    void renderEnd(World&) override { log_.add("render end"); }
+    void endOfFrame(World&) override { log_.add("end of frame"); }
+    void sceneUnloaded(World&) override { log_.add("scene change"); }
+
+private:
+    FrameLog& log_;
+};
+
+}  // namespace
+
+TEST(WorldFrame, PhasesRunInTheDocumentedOrder) {
+    testing_support::TempAssets assets;
+    assets.write("scenes/empty", R"({"objects": []})");
+    FrameLog log;
+    World w;
+    OrderSystem system(log);
+    w.addSystem(&system);
+    GameObject& a = w.createObject("a");
+    a.addComponent<BoxTrigger>();
+    OrderProbe* probe = a.addComponent<OrderProbe>();
+    probe->log = &log;
+    w.createObject("b").addComponent<BoxTrigger>();  // overlaps a: a trigger stay every fixed step
+    GameObject& victim = w.createObject("victim");
+    victim.addComponent<DestroyProbe>()->log = &log;
+    probe->victim = &victim;
+    w.tweens().value(0, 1, 10, [&](float) { log.add("tweens"); });
+    w.frame(0.02);  // start, the trigger's enter, the sequences' first waits
+    log.on = true;
+    w.frame(0.02);  // one fixed step
+    w.removeSystem(&system);
+    const std::vector<std::string> expected = {
+        // 2. the fixed step: fixedUpdate, the trigger pass, the sequences waiting for it
+        "fixed update", "trigger", "fixed-step sequence",
+        // 3. input, 4. update, 5. sequences, 6. the event pass, 7. tweens
+        "input", "update", "sequence", "event", "tweens",
+        // 8. late, then the systems step; 9. render
+        "late update", "systems", "render", "render end",
+        // 10. end of frame: the waiters, the systems, destruction, the scene change
+        "end-of-frame sequence", "end of frame", "destroy", "scene change"};
+    EXPECT_EQ(log.lines, expected);
+}
+
+// A frame far longer than a fixed step runs at most maxFixedSteps steps and drops the rest of the debt,
+// so one slow frame cannot make every following frame slower still; shorter frames carry their remainder.
+TEST(WorldFrame, FixedStepsAreCappedAndTheDebtOfALongFrameDropped) {
+    struct Case {
+        std::vector<double> frames;  // unscaled seconds
+        int steps;                   // fixed steps in all
+    };
+    const Case cases[] = {
+        {{0.02}, 1},        // one owed, one run
+        {{0.05, 0.01}, 3},  // 2 run and 0.01 carried, which the next 0.01 completes
+        {{1.0}, 8},         // 50 owed, 8 run
+        {{1.0, 0.02}, 9},   // the 42 left over are forgotten: the next frame owes one
+        {{0.17, 0.01}, 9},  // 8 run and the half step kept, which the next 0.01 completes
+    };
+    for (const Case& c : cases) {
+        World w;
+        Probe* p = w.createObject("p").addComponent<Probe>();
+        w.frame(0);  // start
+        for (double f : c.frames) w.frame(f);
+        EXPECT_EQ(p->fixedUpdates, c.steps) << c.frames.front() << " s first";
+    }
+}
+
 TEST(WorldLookups, ByNamePathTagAndChild) {
     World w;
     GameObject& hud = w.createObject("HUD");

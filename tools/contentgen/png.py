@@ -1,5 +1,6 @@
-"""Minimal PNG writing and drawing helpers for the texture generator (standard library only)."""
+"""The content generators' PNG writer, colour helpers and value noise (standard library only)."""
 import math
+import os
 import random
 import struct
 import zlib
@@ -7,12 +8,20 @@ import zlib
 
 def write_png(path, width, height, pixels):
     """pixels: flat list of (r, g, b, a) tuples in 0..255, rows from the top."""
+    rgba = bytearray()
+    for r, g, b, a in pixels[:width * height]:
+        rgba += bytes((clamp8(r), clamp8(g), clamp8(b), clamp8(a)))
+    write_rgba(path, width, height, rgba)
+
+
+def write_rgba(path, width, height, rgba):
+    """rgba: width * height * 4 bytes, rows from the top. The one PNG encoder of the generators: 8-bit
+    RGBA, no filter, zlib level 9, so the same pixels always give the same file."""
+    stride = width * 4
     raw = bytearray()
     for y in range(height):
         raw.append(0)  # filter: none
-        row = pixels[y * width:(y + 1) * width]
-        for r, g, b, a in row:
-            raw += bytes((clamp8(r), clamp8(g), clamp8(b), clamp8(a)))
+        raw += rgba[y * stride:(y + 1) * stride]
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
@@ -22,6 +31,7 @@ def write_png(path, width, height, pixels):
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "wb") as f:
         f.write(png)
 

@@ -1,24 +1,17 @@
 """The pictures of the desktop services: the rewarded video's advert for "Harbour Run" (sky, sun,
 harbour skyline, sea, waves, the two speedboats, a buoy, the game's icon) and the share notice's camera
-icon (the menus' generator, tools/texgen/menus.py, draws the padlock, close and player icons used here). Deterministic: the same source writes the same files."""
+icon (the menus' generator, menus.py, draws the padlock, close and player icons used here). Deterministic: the same source writes the same files."""
 import math
 import os
 import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
-from png import Fractal, hexcol, mix, smoothstep, write_png  # noqa: E402
+sys.path.insert(0, HERE)
+from png import Fractal, hexcol, mix, smoothstep  # noqa: E402
 from canvas import Canvas  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
-
-
-def out(rel, w, h, pixels):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write_png(path, w, h, pixels)
-    print("wrote", os.path.relpath(path, ROOT))
+from common import write_texture as out  # noqa: E402
 
 
 def gradient(stops, t):

@@ -6,8 +6,8 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
-from menus import write  # noqa: E402  (one writer of the content's JSON, into assets/)
+sys.path.insert(0, HERE)
+from common import write_json as write  # noqa: E402
 
 NAVY = "#13233ef2"
 RIM = "#ffc40099"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race's small textures (liveries, road, scenery, sky, flames) as PNGs under assets/.
 
-Run from anywhere: python3 tools/texgen/texgen.py. Output is deterministic (seeded noise), so running it
+Run from anywhere: python3 tools/contentgen/textures.py. Output is deterministic (seeded noise), so running it
 again only rewrites identical files.
 """
 import math
@@ -10,16 +10,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png import Fractal, hexcol, image, mix, shade, smoothstep, write_png  # noqa: E402
+from png import Fractal, hexcol, image, mix, shade, smoothstep  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
-
-
-def out(rel, w, h, pixels):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write_png(path, w, h, pixels)
-    print("wrote", os.path.relpath(path, ROOT))
+from common import write_texture as out  # noqa: E402
 
 
 # --- Liveries -----------------------------------------------------------------------------------------

@@ -5,27 +5,20 @@ night, light snow) with their traffic and the race screen, plus "practice" and "
 (each road without traffic, run by the reduced race controller).
 
 Units: the car is about 12 wide and 35 long; lanes are 20 apart at X = -30, -10, 10, 30; the road runs
-along +Z. Run: python3 tools/texgen/content.py (after texgen.py, whose textures it names).
+along +Z. Run: python3 tools/contentgen/race.py (textures.py draws the textures it names).
 """
 import json
 import math
 import os
 import random
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from common import SOURCE_ASSETS, write_json as write  # noqa: E402
 LANES = [-30.0, -10.0, 10.0, 30.0]
 PIECE = 200.0          # length of one road piece
 PIECES_PER_SET = 6     # the chain reaches about 1000 units past the camera
 PASS = 130.0           # how far the camera is past a piece's centre before it is recycled
-
-
-def write(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-    print("wrote", rel + ".json")
 
 
 def r(v):
@@ -468,7 +461,7 @@ def sound_manager(rain):
     """The race sound manager model; a rainy location spells it out to add its rain loop."""
     if not rain:
         return {"name": "SoundManager", "prefab": "audio/race_sound_manager"}
-    with open(os.path.join(ROOT, "audio", "race_sound_manager.json")) as f:
+    with open(os.path.join(SOURCE_ASSETS, "audio", "race_sound_manager.json")) as f:
         model = json.load(f)["object"]
     for c in model["components"]:
         if c["type"] == "SoundManager":

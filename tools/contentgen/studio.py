@@ -5,7 +5,7 @@
 
 It writes throw-away studio scenes under assets/scenes/ (removed afterwards), runs the release game
 program in a window under a virtual display, and crops and scales the screenshots. Needs a release
-build (./play --help builds one) and Xvfb. Run: python3 tools/texgen/studio.py
+build (./play --help builds one) and Xvfb. Run: python3 tools/contentgen/studio.py
 """
 import json
 import math
@@ -20,9 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import write_png  # noqa: E402
 import menus  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
-ASSETS = os.path.join(REPO, "assets")
+from common import REPO, ASSETS as OUT_ASSETS, SOURCE_ASSETS as ASSETS  # noqa: E402
 CARD_SKY = [0.078, 0.129, 0.227]  # the cards' panel colour, so the picture sits in its card seamlessly
 
 
@@ -91,6 +89,10 @@ def crop_scale(rows, box, size):
 
 
 def program():
+    """The game program: CONTENTGEN_GAME (the build target "content" names its own build's), else the
+    release build's."""
+    if os.environ.get("CONTENTGEN_GAME"):
+        return os.environ["CONTENTGEN_GAME"]
     with open(os.path.join(REPO, "build", "release", "program-path")) as f:
         return f.read().strip()
 
@@ -143,18 +145,18 @@ def main():
         # The car fills the middle of the frame; keep the card's aspect (168 x 138), at twice its size.
         cw, ch = 700, 575
         box = ((w - cw) // 2, (h - ch) // 2 + 10, (w + cw) // 2, (h + ch) // 2 + 10)
-        out = os.path.join(ASSETS, "textures", "ui", "livery%d.png" % n)
+        out = os.path.join(OUT_ASSETS, "textures", "ui", "livery%d.png" % n)
         write_png(out, 336, 276, crop_scale(rows, box, (336, 276)))
-        print("wrote", os.path.relpath(out, ASSETS))
+        print("wrote", os.path.relpath(out, OUT_ASSETS))
     for race_scene, name in (("lvl_son2", "suburb"), ("lvl_son3", "desert")):
         w, h, rows = shoot("_studio_location", location_scene(race_scene), 3.0, work)
         # The picture's aspect is the card's (416 x 250).
         ch = h
         cw = int(ch * 416 / 250)
         box = ((w - cw) // 2, 0, (w + cw) // 2, ch)
-        out = os.path.join(ASSETS, "textures", "ui", "location_%s.png" % name)
+        out = os.path.join(OUT_ASSETS, "textures", "ui", "location_%s.png" % name)
         write_png(out, 416, 250, crop_scale(rows, box, (416, 250)))
-        print("wrote", os.path.relpath(out, ASSETS))
+        print("wrote", os.path.relpath(out, OUT_ASSETS))
 
 
 if __name__ == "__main__":

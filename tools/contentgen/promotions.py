@@ -5,19 +5,17 @@ Writes tools/adservice/media/*.png (what the stand-in server hands out) and the 
 assets/textures/cross/ (shipped with the game for the entry it never downloads). Standard library only;
 the output is the same on every run, so running it again rewrites identical files.
 
-    python3 tools/adservice/make_pictures.py
+    python3 tools/contentgen/promotions.py
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "texgen"))
-from png import hexcol, mix  # noqa: E402  (the texture generator's colour helpers)
+sys.path.insert(0, HERE)
+from png import hexcol, mix, write_rgba  # noqa: E402
 
-ASSETS = os.path.abspath(os.path.join(HERE, "..", "..", "assets"))
+from common import AD_MEDIA, ASSETS, OUT  # noqa: E402
 
 # A 5 x 7 pixel font, enough for the titles and badges.
 FONT = {
@@ -155,23 +153,8 @@ class Canvas:
         self.text(cx, int(cy - 3.5 * scale), label, scale, text_colour, outline=fill, shadow=False)
 
     def save(self, path):
-        raw = bytearray()
-        stride = self.w * 4
-        for y in range(self.h):
-            raw.append(0)
-            raw += self.px[y * stride:(y + 1) * stride]
-
-        def chunk(kind, data):
-            c = struct.pack(">I", len(data)) + kind + data
-            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-            f.write(chunk(b"IEND", b""))
-        print("wrote", os.path.relpath(path, os.path.join(HERE, "..", "..")))
+        write_rgba(path, self.w, self.h, self.px)
+        print("wrote", os.path.relpath(path, OUT))
 
 
 # --- The games' scenes, drawn at any size (s = height / 576) ------------------------------------------
@@ -303,7 +286,7 @@ def icon(game, size):
 
 
 def main():
-    media = os.path.join(HERE, "media")
+    media = AD_MEDIA
     banner("harbour", 1024, 576, "RACE THE TIDE", "PLAY FREE").save(os.path.join(media, "harbour_main.png"))
     banner("canyon", 1024, 576, "DRIFT TO THE SUNSET", "GET IT NOW").save(os.path.join(media, "canyon_interstitial.png"))
     banner("tractors", 512, 288, "", "PLAY").save(os.path.join(media, "tractors_exit.png"))

@@ -6,17 +6,16 @@ studio's mark, the studio backdrop and a few icons).
 
 The livery and location pictures of the dialogs are rendered from the game itself by studio.py.
 
-Run: python3 tools/texgen/menus.py. Output is deterministic.
+Run: python3 tools/contentgen/menus.py. Output is deterministic.
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png import hexcol, mix, smoothstep, write_png  # noqa: E402
+from png import hexcol, mix, smoothstep  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+from common import write_json as write, write_texture as out_png  # noqa: E402
 LIVERIES = 5
 
 # Colours of the front end, shared with the race screen.
@@ -30,22 +29,6 @@ GREY, GREY_RIM = "#4a5a78", "#2c3850"
 RED, RED_RIM = "#e5484d", "#9c2328"
 ORANGE, ORANGE_RIM = "#f59f1b", "#a86708"
 SHADOW = "#00000099"
-
-
-def write(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", rel + ".json")
-
-
-def out_png(rel, w, h, pixels):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write_png(path, w, h, pixels)
-    print("wrote", rel)
 
 
 # --- Pictures -----------------------------------------------------------------------------------------
