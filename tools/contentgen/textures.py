@@ -239,18 +239,24 @@ def headlight_beam(u, v, x, y):
 # Only a narrow band of sky shows over the fogged end of the road: the top half of each texture is sky,
 # the far hills or mesas start at about 0.62 and melt into the fog colour at the bottom.
 
+def suburb_skyline(c, u, v, near, far, fog, clear):
+    """The suburb's far hills and tree line over the sky colour c, in two greens, melting into the fog
+    down to `clear`; the same skyline by day and under rain."""
+    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
+    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
+    if v > trees:
+        green = mix(hexcol(near), hexcol(far), sky_day.hills.value(u * 3 % 1.0, v))
+        c = mix(green, fog, smoothstep(trees, clear, v))
+    return c
+
+
 def sky_day(u, v, x, y):
     top, horizon, fog = hexcol("#4a9be3"), hexcol("#cde4f2"), hexcol("#d4e8f5")
     c = mix(top, horizon, smoothstep(0.0, 0.62, v))
     cl = sky_day.clouds.value(u, v * 1.3 % 1.0)
     cloud = smoothstep(0.52, 0.7, cl) * (1 - smoothstep(0.45, 0.6, v))
     c = mix(c, mix(hexcol("#ffffff"), hexcol("#dfe8f0"), smoothstep(0.62, 0.8, cl)), cloud * 0.9)
-    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
-    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
-    if v > trees:
-        far = mix(hexcol("#86ad9a"), hexcol("#9fbfb4"), sky_day.hills.value(u * 3 % 1.0, v))
-        c = mix(far, fog, smoothstep(trees, 0.9, v))
-    return c
+    return suburb_skyline(c, u, v, "#86ad9a", "#9fbfb4", fog, 0.9)
 
 
 sky_day.clouds = Fractal(71, 4, 5)
@@ -267,12 +273,7 @@ def sky_rain(u, v, x, y):
     streak = sky_rain.streaks.value(u * 3 % 1.0, v * 0.5)
     c = mix(c, hexcol("#4b545f"), smoothstep(0.45, 0.75, cl) * (1 - smoothstep(0.3, 0.62, v)) * 0.75)
     c = mix(c, hexcol("#c3cbd2"), smoothstep(0.6, 0.85, streak) * smoothstep(0.25, 0.55, v) * 0.35)
-    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
-    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
-    if v > trees:
-        far = mix(hexcol("#7d8c88"), hexcol("#919e9c"), sky_day.hills.value(u * 3 % 1.0, v))
-        c = mix(far, fog, smoothstep(trees, 0.86, v))
-    return c
+    return suburb_skyline(c, u, v, "#7d8c88", "#919e9c", fog, 0.86)
 
 
 sky_rain.clouds = Fractal(74, 4, 5)
