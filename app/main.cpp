@@ -9,8 +9,12 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
+#include "frontend/ComfortSettings.h"
 #include "frontend/SaveFailedNotice.h"
+#include "race/RaceReplays.h"
 #include "services/DesktopServices.h"
+
+extern const char* const kGameBuildId;  // written by the build (cmake/BuildId.cmake)
 
 int main(int argc, char** argv) {
     // The product's name and data folder come from its configuration, read once, before anything is
@@ -34,11 +38,16 @@ int main(int argc, char** argv) {
     setup.services.collectorUrl = product->collectorUrl;
     setup.services.userAgent = product->name;
     setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
-    // The player's own keys and gamepad controls, if they wrote any (README: "Controls").
+    // Every race is kept as a replay; replays of any other version or build are refused.
+    setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
+    setup.crashLog = true;
+    // The player's own keys and gamepad controls, if they wrote any (README: "Controls"), and the comfort
+    // settings (with the battery saver's frame-rate cap), from the first frame on.
     setup.beforeFirstScene = [](eng::World& world, const eng::RunOptions&) {
         eng::ActionMap& actions = world.input().actions();
         DesktopControls::defineActions(actions);
         actions.loadSettings(eng::Device::dataFolder() / "controls.json");
+        ComfortSettings::load();
     };
     setup.showSaveFailed = [](eng::World& world) { SaveFailedNotice::show(world); };
     // The desktop's rewarded videos and game services, with their command-line options.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "car/CarMover.h"
+#include "core/ComfortOptions.h"
 #include "core/GameStateManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,8 +69,12 @@ void CameraShakerMover::update() {
         eng::Random& rnd = eng::Random::presentation();
         const float rx = rnd.range(-shakeAmount, shakeAmount);
         const float ry = rnd.range(-shakeAmount, shakeAmount);
-        p.x = std::clamp(p.x + dt * rx * curCarSpeed * 0.12f, initCameraPos.x - 0.25f, initCameraPos.x + 0.25f);
-        p.y = std::clamp(p.y + dt * ry * curCarSpeed * 0.12f, initCameraPos.y - 0.5f, initCameraPos.y + 0.5f);
+        // The player's comfort setting scales the whole shake, its box too (0: the camera holds still).
+        const float scale = ComfortOptions::shakeScale();
+        p.x = std::clamp(p.x + dt * rx * curCarSpeed * 0.12f * scale, initCameraPos.x - 0.25f * scale,
+                         initCameraPos.x + 0.25f * scale);
+        p.y = std::clamp(p.y + dt * ry * curCarSpeed * 0.12f * scale, initCameraPos.y - 0.5f * scale,
+                         initCameraPos.y + 0.5f * scale);
         shakeDuration -= dt;
     } else {
         isShaking = false;

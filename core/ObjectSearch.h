@@ -7,3 +7,10 @@
 
 eng::GameObject* findNamedInside(eng::Transform& root, std::string_view name);
 eng::GameObject* findTaggedInside(eng::Transform& root, std::string_view tag);
+
+// Sets `field` to the T on the object named `name` inside root, unless the scene data set it already.
+template <class T>
+void findInside(eng::Handle<T>& field, eng::Transform& root, std::string_view name) {
+    if (field) return;
+    if (eng::GameObject* o = findNamedInside(root, name)) field = o->getComponent<T>();
+}

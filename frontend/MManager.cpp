@@ -16,12 +16,14 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UISprite.h"
+#include "frontend/OfflineNotice.h"
 #include "frontend/OptionsSliderManager.h"
 #include "save/SaveGameManager.h"
 #include "save/SecureSaveGameManager.h"
 #include "services/CrossPromoManager.h"
 #include "services/GPGSManager.h"
 #include "services/MyVideoAdManager.h"
+#include "services/VelmoHandler.h"
 
 ENG_COMPONENT(MManager) {
     t.field("confirmExitDialog", &MManager::confirmExitDialog);
@@ -224,7 +226,14 @@ eng::Sequence MManager::WaitAndShowMainCross() {
 void MManager::ShowMainCross() {
     mainCrossAsked = true;
     std::shared_ptr<CrossObject> cross = crossPromo(world())->GetMainCrossObject();
-    if (!cross) return;
+    if (!cross) {
+        // Without a network the promotions say so, once and quietly; the menu does not wait for them. (A
+        // build with no promotion service has nothing to say.)
+        const VelmoHandler* velmo = VelmoHandler::Current();
+        if (velmo && velmo->FetchFailed() && !ProductConfig::current().remoteConfigUrl.empty())
+            OfflineNotice::tell(world(), "label_offline_promotions");
+        return;
+    }
     if (eng::UISprite* picture = crossAd.get()) picture->setTexture(cross->GetTextureAndIncreaseDisplayCount());
     fadeIn(crossMainDialog, 4);
 }
@@ -301,7 +310,10 @@ void MManager::menuScenePressed() {
 
 // Game services -------------------------------------------------------------------------------------------
 
-void MManager::googleSignInPressed() { GPGSManager::Instance().Authenticate(); }
+void MManager::googleSignInPressed() {
+    signInAsked = true;
+    GPGSManager::Instance().Authenticate();
+}
 
 void MManager::googleSignOutPressed() {
     GPGSManager::Instance().SignOut();
@@ -311,14 +323,22 @@ void MManager::googleSignOutPressed() {
 
 void MManager::scoresPressed() {
     GPGSManager& services = GPGSManager::Instance();
-    if (services.Authenticated()) services.ShowLeaderboardUI();
-    else services.Authenticate();
+    if (services.Authenticated()) {
+        services.ShowLeaderboardUI();
+    } else {
+        signInAsked = true;
+        services.Authenticate();
+    }
 }
 
 void MManager::trophiesPressed() {
     GPGSManager& services = GPGSManager::Instance();
-    if (services.Authenticated()) services.ShowAchievementsUI();
-    else services.Authenticate();
+    if (services.Authenticated()) {
+        services.ShowAchievementsUI();
+    } else {
+        signInAsked = true;
+        services.Authenticate();
+    }
 }
 
 void MManager::updateGpgsUI(bool isSignedIn) {
@@ -327,6 +347,7 @@ void MManager::updateGpgsUI(bool isSignedIn) {
 }
 
 void MManager::signInSucceeded() {
+    signInAsked = false;
     updateGpgsUI(true);
     SecureSaveGameManager::saveWillAuthGoogle(true);
 }
@@ -334,6 +355,10 @@ void MManager::signInSucceeded() {
 void MManager::signInFailed() {
     updateGpgsUI(false);
     SecureSaveGameManager::saveWillAuthGoogle(false);
+    // A sign-in the player asked for says, once, that the services are out of reach (the automatic one
+    // at start-up says nothing).
+    if (signInAsked) OfflineNotice::tell(world(), "label_offline_services");
+    signInAsked = false;
 }
 
 // Options -------------------------------------------------------------------------------------------------

@@ -48,6 +48,7 @@ public:
     int currentMenu = 0;
     int carIndexToGive = 0;  // the livery the next completed video unlocks
     bool mainCrossAsked = false;  // this visit asked the cross promotion for its main cross
+    bool signInAsked = false;     // the player asked for the sign-in now under way
     bool sceneRequested = false;  // a scene change was asked for: every further press is ignored
 
     void awake() override;

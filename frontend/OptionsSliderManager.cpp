@@ -27,16 +27,6 @@ ENG_COMPONENT(OptionsSliderManager) {
     t.operation("MusicToggleChanged", &OptionsSliderManager::MusicToggleChanged);
 }
 
-namespace {
-
-template <class T>
-void findInside(eng::Handle<T>& field, eng::Transform& root, const char* name) {
-    if (field) return;
-    if (eng::GameObject* o = findNamedInside(root, name)) field = o->getComponent<T>();
-}
-
-}  // namespace
-
 std::string_view OptionsSliderManager::steeringModeText(ControllerMode mode) {
     switch (mode) {
         case ControllerMode::ANALOG: return "TILT";

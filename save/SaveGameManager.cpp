@@ -88,6 +88,31 @@ bool SaveGameManager::getPlayedSpeedTutorial() {
     return unit().GetBool(PLAYED_SPEED_TUTORIAL);
 }
 
+void SaveGameManager::saveCameraShake(std::string_view shake) {
+    unit().Set(CAMERA_SHAKE, shake, true);
+}
+std::string SaveGameManager::getCameraShake() {
+    return unit().GetString(CAMERA_SHAKE);
+}
+void SaveGameManager::saveColourSafeHud(bool on) {
+    unit().Set(COLOUR_SAFE_HUD, on, true);
+}
+bool SaveGameManager::getColourSafeHud() {
+    return unit().GetBool(COLOUR_SAFE_HUD);
+}
+void SaveGameManager::saveLargeHudText(bool on) {
+    unit().Set(LARGE_HUD_TEXT, on, true);
+}
+bool SaveGameManager::getLargeHudText() {
+    return unit().GetBool(LARGE_HUD_TEXT);
+}
+void SaveGameManager::saveBatterySaver(bool on) {
+    unit().Set(BATTERY_SAVER, on, true);
+}
+bool SaveGameManager::getBatterySaver() {
+    return unit().GetBool(BATTERY_SAVER);
+}
+
 void SaveGameManager::incrementTimesPlayed() {
     if (TIMES_PLAYED().empty()) {
         eng::logError("Save: no save configuration; races played not counted");

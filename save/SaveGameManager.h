@@ -21,6 +21,11 @@ public:
     static constexpr std::string_view PLAYED_SPEED_TUTORIAL = "playedSpeedTutorial";
     static constexpr std::string_view PLAYED_ONCE_MAIN_MENU = "playedOnceMainMenu";
     static constexpr std::string_view WHATS_NEW_SHOWN_ONCE = "whatsNewShownOnce";
+    // The comfort settings of the options screens.
+    static constexpr std::string_view CAMERA_SHAKE = "cameraShake";  // "FULL", "REDUCED", "OFF"; "" is "FULL"
+    static constexpr std::string_view COLOUR_SAFE_HUD = "colourSafeHud";  // flag
+    static constexpr std::string_view LARGE_HUD_TEXT = "largeHudText";    // flag
+    static constexpr std::string_view BATTERY_SAVER = "batterySaver";     // flag
     // Opaque identifier of the product configuration; "" when there is none (the count then stays 0).
     static std::string_view TIMES_PLAYED();
 
@@ -50,6 +55,15 @@ public:
     static std::string getLanguage();
 
     static bool getPlayedSpeedTutorial();
+
+    static void saveCameraShake(std::string_view shake);
+    static std::string getCameraShake();
+    static void saveColourSafeHud(bool on);
+    static bool getColourSafeHud();
+    static void saveLargeHudText(bool on);
+    static bool getLargeHudText();
+    static void saveBatterySaver(bool on);
+    static bool getBatterySaver();
 
     static void incrementTimesPlayed();
     static int getTimesPlayed();

@@ -41,7 +41,9 @@ void DesktopServices::addTo(eng::GameSetup& setup) {
                                  eng::World& world, const eng::RunOptions& options) {
         if (before) before(world, options);
         DesktopServices& host = install(world, settingsFrom(options));
-        if (isRaceScene(options.scene.empty() ? defaultScene : options.scene)) host.startLikeTheBoot();
+        // A replay is a race too: it starts from the race's own scene.
+        if (!options.replayFile.empty() || isRaceScene(options.scene.empty() ? defaultScene : options.scene))
+            host.startLikeTheBoot();
     };
 }
 

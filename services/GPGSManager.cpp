@@ -2,6 +2,7 @@
 
 #include "core/ProductConfig.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "services/GameThreadQueue.h"
 
 GPGSManager& GPGSManager::Instance() {
@@ -56,12 +57,15 @@ void GPGSManager::ShowAchievementsUI() {
     if (Authenticated()) client_->showAchievementsUI();
 }
 
+// A race shown again as a replay was posted when it was played: its score and achievements are not sent
+// a second time.
 void GPGSManager::PostToLeaderboard(int score) {
-    if (Authenticated()) client_->reportScore(static_cast<int64_t>(score), defaultLeaderBoardID);
+    if (Authenticated() && !eng::Device::showingReplay())
+        client_->reportScore(static_cast<int64_t>(score), defaultLeaderBoardID);
 }
 
 void GPGSManager::UnlockAchievement(std::string_view achId) {
-    if (Authenticated()) client_->reportProgress(achId, 100.0);
+    if (Authenticated() && !eng::Device::showingReplay()) client_->reportProgress(achId, 100.0);
 }
 
 // Repeated at every game over; unlocking one that is already unlocked is the platform's business.

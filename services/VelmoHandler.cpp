@@ -119,7 +119,10 @@ void VelmoHandler::Initialize(std::optional<VelmoConfig> config, std::function<v
         if (status != eng::DependencyStatus::Available) return;
         remote->fetch(expiration, [this, remote, enqueue](eng::RemoteFetchResult fetched) {
             if (!fetched.completed) {
-                enqueue([this, why = fetched.error] { Log("RemoteConfig fetch failed: {}", why); });
+                enqueue([this, why = fetched.error] {
+                    mFetchFailed = true;
+                    Log("RemoteConfig fetch failed: {}", why);
+                });
                 return;
             }
             remote->activateFetched();

@@ -60,6 +60,8 @@ public:
     // given, runs on the game thread once the fetch has started.
     void Initialize(std::optional<VelmoConfig> config = std::nullopt, std::function<void()> result = {});
     bool IsReady() const { return mAdsReady; }
+    // The promotion list could not be fetched (no network, the service unreachable).
+    bool FetchFailed() const { return mFetchFailed; }
     bool IsAdsReady() const { return mAdsReady; }
     const std::vector<std::shared_ptr<AdMedia>>& AdList() const { return mAdDataList; }
     const VelmoConfig& Config() const { return mConfig; }
@@ -126,6 +128,7 @@ private:
     std::string mAdCachePath;
     bool mAdsReady = false;
     bool mInitializeCalled = false;
+    bool mFetchFailed = false;
     std::vector<std::shared_ptr<AdMedia>> mAdDataList;
     VelmoConfig mConfig;
     std::shared_ptr<const Ads> mReceivedAds;

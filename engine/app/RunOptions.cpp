@@ -51,7 +51,7 @@ std::string runOptionsHelp(std::string_view program, const std::vector<GameOptio
     const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
     std::string text = "usage: " + std::string(program) +
            " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
-           " [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
+           " [--replay FILE] [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
            " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
            indent + " [--help]\n"
            "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
@@ -60,6 +60,7 @@ std::string runOptionsHelp(std::string_view program, const std::vector<GameOptio
            "  --seconds S         quit after S seconds of unscaled time (at most 10000000)\n"
            "  --dt SECONDS        frame time of a headless run, 0.0001 to 1 (default 1/60)\n"
            "  --input FILE        timed input script (see README.md)\n"
+           "  --replay FILE       show a recorded race again, exactly (in a window or headless)\n"
            "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
            "  --trace-every S     one trace line every S game seconds instead of every frame\n"
            "  --trace-out FILE    write the trace there instead of to standard output\n"
@@ -81,6 +82,7 @@ std::string runOptionsHelp(std::string_view program, const std::vector<GameOptio
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error,
                                           const std::vector<GameOption>& extra) {
     RunOptions o;
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view& out) {
@@ -114,6 +116,7 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             o.scene = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
+            seedGiven = true;
             if (!parseUnsigned(v, o.seed)) {
                 error = "--seed: not a whole number: " + std::string(v);
                 return std::nullopt;
@@ -137,6 +140,13 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--input") {
             if (!nonEmpty(v)) return std::nullopt;
             o.inputFile = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--replay needs a file";
+                return std::nullopt;
+            }
+            o.replayFile = v;
         } else if (a == "--trace") {
             if (!value(v)) return std::nullopt;
             while (!v.empty()) {
@@ -191,6 +201,16 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             error = "unknown argument: " + std::string(a) + " (try --help)";
             return std::nullopt;
         }
+    }
+    // A replay brings its own scene, seed, frame times and input.
+    if (!o.replayFile.empty()) {
+        const std::pair<bool, const char*> clashes[] = {
+            {!o.scene.empty(), "--scene"}, {seedGiven, "--seed"}, {!o.inputFile.empty(), "--input"}, {o.dt.has_value(), "--dt"}};
+        for (auto [given, name] : clashes)
+            if (given) {
+                error = std::string("--replay cannot be combined with ") + name + " (the replay brings its own)";
+                return std::nullopt;
+            }
     }
     return o;
 }

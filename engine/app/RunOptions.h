@@ -24,6 +24,7 @@ struct RunOptions {
     std::optional<double> seconds;     // unscaled seconds to run, then quit
     std::optional<double> dt;          // fixed frame time (headless default 1/60)
     std::string inputFile;
+    std::string replayFile;            // show this replay instead of playing
     std::vector<std::string> trace;    // "Type.field"
     double traceEvery = 0;             // game seconds between trace lines; 0: every frame
     std::string traceOut;              // empty: stdout

@@ -1,11 +1,14 @@
 #include "engine/app/Runner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "engine/app/CrashLog.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Tracer.h"
 #include "engine/core/Log.h"
@@ -58,6 +61,12 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     if (options.headless && !options.screenshots.empty())
         return fail("--screenshot needs a window; run without --headless (under Xvfb if there is no display)");
 
+    // A replay is checked before anything starts: a damaged one, or one of another version, is refused.
+    std::optional<Replay> replayFile;
+    if (!options.replayFile.empty()) {
+        replayFile = readReplay(options.replayFile, setup.replay.version, error);
+        if (!replayFile) return fail(error);
+    }
     std::optional<InputScript> script;
     if (!options.inputFile.empty()) {
         script = InputScript::load(options.inputFile, error);
@@ -135,11 +144,23 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     world->addSystem(services.get());
     AppServices::setCurrent(services.get());
     if (setup.setUpAudio) setup.setUpAudio(*world, options.headless);
+    // Every race is recorded (when the game says what its races are); a replay is shown through it too.
+    std::unique_ptr<ReplaySession> replays;
+    if (!setup.replay.version.empty() || replayFile)
+        replays = std::make_unique<ReplaySession>(*world, setup.replay, options.seed);
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "game";
+    if (setup.crashLog) CrashLog::install(Device::dataFolder(), replays.get(), program);
 
     int code = 0;
     try {
         if (setup.beforeFirstScene) setup.beforeFirstScene(*world, options);
-        world->loadSceneNow(options.scene.empty() ? setup.defaultScene : options.scene);
+        if (replayFile) {
+            logInfo("replay: showing {}{}", options.replayFile, presentation ? " (Escape skips to its end)" : "");
+            replays->beginShowing(*replayFile);
+            world->loadSceneNow(replayFile->header["scene"].get<std::string>());
+        } else {
+            world->loadSceneNow(options.scene.empty() ? setup.defaultScene : options.scene);
+        }
     } catch (const LoadError& e) {
         code = fail(e.what());
     }
@@ -155,16 +176,60 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     long long frame = 0;
 
     Device::resetQuitRequest();
+    // A replay being shown: its frames come from the recording, at their recorded pace in a window;
+    // the back key skips to its end. Frames and time of a shown replay do not count as the live run's.
+    double shownElapsed = 0, shownStart = 0;
+    bool skipping = false;
+    auto startShowing = [&] {
+        shownElapsed = 0;
+        shownStart = presentation ? presentation->now() : 0;
+        skipping = false;
+    };
+    if (replayFile) startShowing();
     while (code == 0) {
-        if (fixedDt && frames >= 0 && frame >= frames) break;
-        if (!fixedDt && runFor >= 0 && elapsed >= runFor) break;
+        const bool showing = replays && replays->showing();
+        if (replayFile) {
+            if (options.seconds && shownElapsed >= *options.seconds) break;
+        } else if (!showing) {
+            if (fixedDt && frames >= 0 && frame >= frames) break;
+            if (!fixedDt && runFor >= 0 && elapsed >= runFor) break;
+        }
         if (presentation && !presentation->pumpEvents(*world)) break;
-        if (script && script->deliver(elapsed, world->input())) break;
         double step = dt;
-        if (!fixedDt) {
-            double t = presentation->now();
-            step = std::min(t - last, 0.25);
-            last = t;
+        if (showing) {
+            Input& in = world->input();
+            for (const InputEvent& e : in.queued())
+                if (e.type == InputEvent::Type::Back || (e.type == InputEvent::Type::KeyDown && e.key == Key::Escape))
+                    skipping = true;
+            in.dropQueued();  // the race is shown as it was played; the player's own input waits
+            if (!replays->nextShownFrame(step)) {
+                std::string why;
+                if (!replays->endShowing(why)) {
+                    const std::string what = replayFile ? "the replay " + options.replayFile : std::string("the replay");
+                    std::fprintf(stderr, "error: %s ran otherwise than when it was recorded: %s\n", what.c_str(), why.c_str());
+                    if (replayFile) code = 3;
+                }
+                if (replayFile) break;
+                if (presentation) last = presentation->now();  // back to the live race's results
+                continue;
+            }
+            shownElapsed += step;
+        } else {
+            if (script && script->deliver(elapsed, world->input())) break;
+            if (!fixedDt) {
+                // Whole microseconds, the rest carried to the next frame, so that a replay keeps the
+                // frame times exactly; a stall counts as a quarter of a second.
+                const double t = presentation->now();
+                const double raw = std::max(t - last, 0.0);
+                if (raw > 0.25) {
+                    step = 0.25;
+                    last = t;
+                } else {
+                    step = fromMicroseconds(std::llround(raw * 1e6));
+                    last += step;
+                }
+            }
+            if (replays) replays->recordFrame(step);
         }
         try {
             world->frame(step);
@@ -172,10 +237,12 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
             code = fail(e.what());
             break;
         }
-        elapsed += step;
-        ++frame;
+        if (!showing) {
+            elapsed += step;
+            ++frame;
+        }
         if (tracer) tracer->sample(*world);
-        if (presentation) {
+        if (presentation && !(showing && skipping)) {
             // Capture the frame just drawn, before it is shown (after that the back buffer is undefined).
             RunOptions::Shot shot;
             while (shots.due(*world, shot)) {
@@ -183,6 +250,26 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
                 else logInfo("screenshot saved to {}", shot.file);
             }
             presentation->present(*world);
+            if (showing) {
+                const double ahead = shownElapsed - (presentation->now() - shownStart);
+                if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.25)));
+            }
+        }
+        // The results screen asked to see this race again: it is shown from its start, then play goes on
+        // where the player asked.
+        if (replays && replays->takeWatchRequest()) {
+            replays->finishRecording();
+            if (const Replay* recorded = replays->lastRecorded()) {
+                try {
+                    logInfo("replay: showing the race again");
+                    replays->beginShowing(*recorded);
+                    world->loadSceneNow(recorded->header["scene"].get<std::string>());
+                    startShowing();
+                } catch (const LoadError& e) {
+                    code = fail(e.what());
+                    break;
+                }
+            }
         }
         if (Device::quitRequested()) break;
     }
@@ -190,18 +277,26 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         logWarning("screenshot at {} s{} was not taken: the run ended at game time {:.2f} s", s.gameSeconds,
                    s.real ? " of real time" : "", world->time().time);
 
+    if (replays) {
+        std::string ignored;
+        if (replays->showing()) replays->endShowing(ignored);  // cut short: nothing to compare
+        replays->finishRecording();
+    }
     if (tracer) tracer->close();
     if (options.headless && code == 0) {
         nlohmann::json summary = {{"frames", world->time().frameCount},
                                   {"gameSeconds", world->time().time},
                                   {"realSeconds", world->time().realTime},
                                   {"scene", world->sceneName()},
-                                  {"seed", options.seed}};
+                                  {"seed", replayFile ? replayFile->header.value("seed", options.seed) : options.seed}};
+        if (replayFile) summary["replay"] = options.replayFile;
         for (const auto& type : TypeRegistry::instance().all())
             if (type->isComponent()) world->forEachComponent(*type, [&](Component& c) { c.summarize(summary); });
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }
+    if (setup.crashLog) CrashLog::uninstall();
+    replays.reset();
     // Transfers give up and the services' workers finish before anything they answer to goes.
     services->shutdown();
     // The UI goes first: its label textures belong to the renderer the presentation owns.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/ReplaySession.h"
 #include "engine/app/RunOptions.h"
 #include "engine/net/AppServices.h"
 
@@ -42,10 +43,15 @@ struct GameSetup {
     AppServicesSettings services;
     // The game's own command-line options, listed by --help; their values reach beforeFirstScene.
     std::vector<GameOption> options;
+    // Races recorded as replays, and what `--replay` accepts (see ReplaySession.h). Empty version: none.
+    ReplayConfig replay;
+    // A crash writes the race in progress as its replay and names it in crash.log (CrashLog.h).
+    bool crashLog = false;
 };
 
-// Returns the process exit code: 0, or 2 for a bad argument, a missing file, a scene that fails, a data
-// folder that cannot be created or one that another copy of the game is using (the second copy stops).
+// Returns the process exit code: 0, or 2 for a bad argument, a missing file, a refused replay, a scene
+// that fails, a data folder that cannot be created or one that another copy of the game is using (the
+// second copy stops), or 3 when a replay ran otherwise than its recording.
 int runGame(int argc, const char* const* argv, const GameSetup& setup);
 
 }  // namespace eng

@@ -50,7 +50,7 @@ bool WindowPresentation::open(World& world, const RunOptions& options, std::stri
         config.width = options.windowWidth;
         config.height = options.windowHeight;
     }
-    config.targetFrameRate = Device::targetFrameRate() > 0 ? Device::targetFrameRate() : 60;
+    config.targetFrameRate = FramePace::fullRate();
     window_ = Window::open(config, &error);
     if (!window_) return false;
     renderer_ = GlRenderer::create(*window_, {}, &error);
@@ -80,9 +80,18 @@ void WindowPresentation::updateScreen(World& world) {
 }
 
 bool WindowPresentation::pumpEvents(World& world) {
-    if (Device::targetFrameRate() > 0 && Device::targetFrameRate() != window_->targetFrameRate())
-        window_->setTargetFrameRate(Device::targetFrameRate());
     Input& input = world.input();
+    // A replay sets the screen it was recorded on before each of its frames; the picture takes that
+    // shape, so that the race screen is laid out as it was played, with bars where the window differs.
+    // Once it ends, the window's own screen comes back.
+    const float shown = Device::showingReplay() && input.screenWidth() > 0 && input.screenHeight() > 0
+                            ? static_cast<float>(input.screenWidth()) / static_cast<float>(input.screenHeight())
+                            : 0.0f;
+    if (shown != pictureAspect_) {
+        pictureAspect_ = shown;
+        renderer_->setPictureAspect(shown);
+        if (shown == 0) updateScreen(world);
+    }
     const glm::ivec2 win = window_->windowSize();
     const glm::ivec2 px = window_->drawableSize();
     const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f, win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
@@ -156,7 +165,12 @@ void WindowPresentation::updatePointer() {
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void WindowPresentation::present(World&) { window_->present(); }
+void WindowPresentation::present(World& world) {
+    // The next frame comes as soon as it is worth drawing (engine/app/FramePace.h).
+    const int rate = pace_.rate(world, now());
+    if (rate != window_->targetFrameRate()) window_->setTargetFrameRate(rate);
+    window_->present();
+}
 
 bool WindowPresentation::capture(const std::string& file, std::string& error) {
     Image image;

@@ -5,10 +5,12 @@
 //
 // The window may take any shape (--window, resizing, full screen). The game draws edge to edge on a
 // landscape window and letterboxed on a narrower or portrait one (Viewport.h); the input layer's screen
-// is the picture, so the UI lays out for it and touches are counted from its corner.
+// is the picture, so the UI lays out for it and touches are counted from its corner. A replay being
+// shown keeps the shape of the screen it was recorded on.
 #include <memory>
 #include <string>
 
+#include "engine/app/FramePace.h"
 #include "engine/app/Runner.h"
 #include "engine/input/SdlGamepads.h"
 
@@ -43,6 +45,8 @@ private:
     SdlGamepads gamepads_;
     World* world_ = nullptr;
     bool mouseDown_ = false;
+    FramePace pace_;
+    float pictureAspect_ = 0;  // the shape of the replay being shown (0: none)
     double pointerMovedAt_ = 0;  // real seconds
     bool pointerHidden_ = false;
 };

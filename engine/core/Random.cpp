@@ -22,6 +22,14 @@ void Random::seed(uint64_t seed) {
     for (uint64_t& word : s_) word = splitmix64(seed);
 }
 
+void Random::restore(const State& state) {
+    if (state == State{}) {
+        seed(0);
+        return;
+    }
+    for (std::size_t i = 0; i < 4; ++i) s_[i] = state[i];
+}
+
 uint64_t Random::next() {
     const uint64_t result = rotl(s_[1] * 5, 7) * 9;
     const uint64_t t = s_[1] << 17;

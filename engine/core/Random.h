@@ -1,6 +1,7 @@
 #pragma once
 // The game's random numbers: our own generator (xoshiro256**, seeded through splitmix64), so a seed
 // gives the same draws on every platform and compiler. No std:: distributions are involved.
+#include <array>
 #include <cstdint>
 
 namespace eng {
@@ -14,6 +15,11 @@ public:
     float range(float lo, float hi);     // uniform over the closed range [lo, hi] (or [hi, lo])
     float value();                       // uniform over [0, 1], both ends included
     uint64_t next();                     // the raw 64-bit output
+
+    // The generator's whole state, so that a replay can start a race where the recording started it.
+    using State = std::array<uint64_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void restore(const State& state);  // an all-zero state (which would stick at zero) seeds 0 instead
 
     // Two sources, so that what is only seen or heard never changes what happens:
     // the simulation's (traffic, the player's car and anything else that moves the race), seeded from the

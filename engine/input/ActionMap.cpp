@@ -246,6 +246,22 @@ void ActionMap::update(const Input& input) {
     }
 }
 
+std::vector<ActionMap::Saved> ActionMap::saved() const {
+    std::vector<Saved> out;
+    for (const Action& a : actions_) out.push_back({a.name, a.bindings, a.held, a.pressed, a.released});
+    return out;
+}
+
+void ActionMap::restore(const std::vector<Saved>& saved) {
+    for (const Saved& s : saved) {
+        Action& a = actions_.at(static_cast<size_t>(define(s.name, s.bindings)));
+        a.bindings = s.bindings;
+        a.held = s.held;
+        a.pressed = s.pressed;
+        a.released = s.released;
+    }
+}
+
 void ActionMap::clearState() {
     for (Action& a : actions_) a.held = a.pressed = a.released = false;
 }

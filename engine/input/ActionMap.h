@@ -70,6 +70,16 @@ public:
     void update(const Input& input);
     void clearState();  // nothing held, pressed or released
 
+    // Every action's bindings and state by name, for a replay to start from where its recording did.
+    struct Saved {
+        std::string name;
+        std::vector<Binding> bindings;
+        bool held = false, pressed = false, released = false;
+    };
+    std::vector<Saved> saved() const;
+    // Puts them back; an action not defined yet is defined with them.
+    void restore(const std::vector<Saved>& saved);
+
 private:
     struct Action {
         std::string name;

@@ -48,6 +48,25 @@ void Input::clear() {
     actions_.clearState();
 }
 
+Input::State Input::state() const {
+    return {held_, down_, up_, touches_, back_, pads_, padHeld_, padDown_, padUp_, lastDevice_, width_, height_, dpi_};
+}
+
+void Input::restore(const State& s) {
+    held_ = s.held;
+    down_ = s.down;
+    up_ = s.up;
+    touches_ = s.touches;
+    back_ = s.back;
+    pads_ = s.pads;
+    padHeld_ = s.padHeld;
+    padDown_ = s.padDown;
+    padUp_ = s.padUp;
+    lastDevice_ = s.lastDevice;
+    setScreen(s.width, s.height, s.dpi);
+}
+
+
 // Gamepads ----------------------------------------------------------------------------------------------
 
 Input::Pad* Input::findPad(int device) {
@@ -118,6 +137,7 @@ void Input::beginFrame() {
     }
     // Handlers may queue more events (or the script may): those wait for the next frame.
     std::swap(applying_, queue_);
+    hadEvents_ = !applying_.empty();
     for (const InputEvent& e : applying_) {
         const glm::vec2 pos(e.position.x, static_cast<float>(height_) - e.position.y);
         switch (e.type) {

@@ -96,14 +96,36 @@ public:
     void beginFrame();  // applies the queue: key edges, touch phases, back key
     void clear();
 
-private:
+    // The events queued for the next input phase (a replay records them), and a way to drop them (a
+    // replay being shown ignores the player's own input).
+    const std::vector<InputEvent>& queued() const { return queue_; }
+    // The last input phase applied an event, or a touch is down: the player is doing something.
+    bool active() const { return hadEvents_ || !touches_.empty(); }
+    void dropQueued() { queue_.clear(); }
+
     static constexpr size_t kPadControls = static_cast<size_t>(PadControl::Count);
-    struct Pad {
+    struct Pad {  // one connected gamepad
         int device = 0;
         bool used = false;  // gave input since it was connected
         std::array<bool, kPadControls> held{};
         std::array<float, static_cast<size_t>(PadAxis::Count)> axes{};
     };
+    // What the game reads between frames (keys, touches, gamepads, the screen), for a replay to start
+    // from. The actions' bindings and state are the action map's (ActionMap::saved).
+    struct State {
+        std::array<bool, static_cast<size_t>(Key::Count)> held{}, down{}, up{};
+        std::vector<Touch> touches;
+        bool back = false;
+        std::vector<Pad> pads;
+        std::array<bool, kPadControls> padHeld{}, padDown{}, padUp{};
+        InputDevice lastDevice = InputDevice::Keyboard;
+        int width = 1280, height = 720;
+        float dpi = 0;
+    };
+    State state() const;
+    void restore(const State& s);
+
+private:
     Pad* findPad(int device);
     Pad& padFor(int device);  // a pad that sends before it was announced is added
     void setPadControl(Pad& pad, PadControl c, bool held);
@@ -115,6 +137,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::vector<Touch> touches_;
     bool back_ = false;
+    bool hadEvents_ = false;
     std::vector<Pad> pads_;
     std::array<bool, kPadControls> padHeld_{}, padDown_{}, padUp_{};
     InputDevice lastDevice_ = InputDevice::Keyboard;

@@ -28,6 +28,8 @@ bool gNeverSleep = false;
 bool gImmersive = false;
 std::atomic<bool> gQuit{false};
 int gTargetFrameRate = 60;
+int gFrameRateCap = 0;
+bool gShowingReplay = false;
 std::string gLocaleOverride;
 
 fs::path gDataFolderSet;  // from setDataFolder; empty when not set
@@ -275,8 +277,16 @@ bool openUrl(std::string_view address) {
                    address);
         return false;
     }
+    if (gShowingReplay) {
+        // The race is only being shown again: what the player opened then is not opened a second time.
+        logInfo("Device: not opening {} again during a replay", url);
+        return true;
+    }
     return startHandler(url);
 }
+
+void setShowingReplay(bool showing) { gShowingReplay = showing; }
+bool showingReplay() { return gShowingReplay; }
 
 fs::path dataFolderPath() { return gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet; }
 
@@ -327,6 +337,9 @@ void setTargetFrameRate(int fps) {
 int targetFrameRate() {
     return gTargetFrameRate;
 }
+
+void setFrameRateCap(int fps) { gFrameRateCap = fps > 0 ? fps : 0; }
+int frameRateCap() { return gFrameRateCap; }
 
 bool setClipboardText(std::string_view text) {
     if (!videoUp()) return false;

@@ -24,7 +24,11 @@ void resetQuitRequest();
 // a refused address or a failed start. market: addresses are turned into their web store form first.
 // Refused: any control character, an http(s) address without a host, an empty mailto or market address.
 bool openUrl(std::string_view address);
-bool isOpenableUrl(std::string_view address);      // the checks alone, nothing is started
+bool isOpenableUrl(std::string_view address);
+// While a replay is shown, openUrl opens nothing (and answers as if it had), and the game posts no score:
+// the race is seen again, its side effects outside the game do not happen again.
+void setShowingReplay(bool showing);
+bool showingReplay();      // the checks alone, nothing is started
 std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
 
 // The persistent data folder: the one set by setDataFolder (the --data-dir option), else
@@ -49,6 +53,9 @@ void setLocaleOverride(std::string locale);
 // Target frame rate (60 until set); 0 or less means uncapped (vsync only).
 void setTargetFrameRate(int fps);
 int targetFrameRate();
+// A cap the player chose on top of it (the battery saver); 0 or less means none.
+void setFrameRateCap(int fps);
+int frameRateCap();
 
 // Puts text on the desktop's clipboard. False when there is no window system (headless) or it refuses.
 bool setClipboardText(std::string_view text);

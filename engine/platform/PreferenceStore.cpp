@@ -223,6 +223,14 @@ bool PreferenceStore::keepCopy(const std::string& text, fs::path& copy) {
     return false;
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::scratchCopy(const PreferenceStore& from) {
+    std::unique_ptr<PreferenceStore> copy(new PreferenceStore());
+    copy->file_ = from.file_;
+    copy->values_ = from.values_;
+    copy->memoryOnly_ = true;
+    return copy;
+}
+
 PreferenceStore::~PreferenceStore() {
     if (dirty_) flush();
     if (gCurrent == this) gCurrent = nullptr;
@@ -304,6 +312,10 @@ void PreferenceStore::deleteAll() {
 }
 
 bool PreferenceStore::flush() {
+    if (memoryOnly_) {
+        dirty_ = false;
+        return true;
+    }
     const FlushStep failAt = failAt_;
     failAt_ = FlushStep::None;
     auto simulatedCrash = [&](FlushStep step) {

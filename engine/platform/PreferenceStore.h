@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     ~PreferenceStore();                                // flushes if anything changed
     PreferenceStore(const PreferenceStore&) = delete;  // one owner per file
     PreferenceStore& operator=(const PreferenceStore&) = delete;
+    // A store in memory only, starting with the values of `from`: flushes change nothing on disk. A
+    // replay runs on one, so that what the race saves (cash, the best score) is not saved twice.
+    static std::unique_ptr<PreferenceStore> scratchCopy(const PreferenceStore& from);
+    bool memoryOnly() const { return memoryOnly_; }
 
     bool hasKey(std::string_view key) const;
     std::string getString(std::string_view key, std::string_view fallback = {}) const;
@@ -92,11 +97,13 @@ public:
     static void setCurrent(PreferenceStore* store);
 
 private:
+    PreferenceStore() = default;
     bool setAside(const std::string& problem);
     bool keepCopy(const std::string& text, std::filesystem::path& copy);
     bool failed(const std::string& why);
 
     std::filesystem::path file_;
+    bool memoryOnly_ = false;
     std::map<std::string, std::string, std::less<>> values_;
     std::vector<std::string> damaged_;
     bool dirty_ = false;

@@ -248,6 +248,7 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     glm::ivec2 fboSize{0};
     float narrowestAspect = 0;  // narrower drawables are letterboxed (0: never)
+    float pictureAspect = 0;    // the picture's one shape (0: none)
     int fboSamples = 0;
     bool windowHasAlpha = true;
 
@@ -325,7 +326,10 @@ struct GlRenderer::Impl {
     bool init(std::string* error);
     void destroy();
     void ensureTarget(glm::ivec2 size);
-    Viewport view() const { return gameViewport(window.drawableSize(), narrowestAspect); }
+    Viewport view() const {
+        return pictureAspect > 0 ? pictureViewport(window.drawableSize(), pictureAspect)
+                                 : gameViewport(window.drawableSize(), narrowestAspect);
+    }
     bool sphereVisible(const glm::vec3& c, float r) const {
         for (const glm::vec4& p : frustum)
             if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
@@ -1214,6 +1218,9 @@ glm::ivec2 GlRenderer::drawableSize() const { return impl_->window.drawableSize(
 glm::ivec2 GlRenderer::viewSize() const { return impl_->view().size; }
 Viewport GlRenderer::viewport() const { return impl_->view(); }
 void GlRenderer::setNarrowestAspect(float aspect) { impl_->narrowestAspect = aspect > 0 ? aspect : 0; }
+void GlRenderer::setPictureAspect(float aspect) {
+    impl_->pictureAspect = aspect > 0 && std::isfinite(aspect) ? aspect : 0;
+}
 
 bool GlRenderer::readPixels(Image& out) { return impl_->readBack(out); }
 

@@ -52,6 +52,9 @@ public:
     // Drawables narrower than this (width / height) show the game letterboxed (see Viewport.h); 0, the
     // default, draws edge to edge whatever the shape.
     void setNarrowestAspect(float aspect);
+    // While set (> 0), the picture has exactly this shape whatever the drawable's (pictureViewport);
+    // 0 goes back to the rule above.
+    void setPictureAspect(float aspect);
     Viewport viewport() const;  // where the picture goes in the drawable now
 
     // Reads the finished frame (after endFrame, before the window presents it), top row first.

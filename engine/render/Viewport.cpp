@@ -14,4 +14,15 @@ Viewport gameViewport(glm::ivec2 drawable, float narrowest) {
     return {{0, (drawable.y - height) / 2}, {drawable.x, height}};
 }
 
+Viewport pictureViewport(glm::ivec2 drawable, float aspect) {
+    if (drawable.x <= 0 || drawable.y <= 0 || !(aspect > 0) || !std::isfinite(aspect)) return {};
+    const float dx = static_cast<float>(drawable.x), dy = static_cast<float>(drawable.y);
+    if (dx >= aspect * dy) {  // wider: the full height, bars at the sides
+        const int width = std::clamp(static_cast<int>(std::lround(dy * aspect)), 1, drawable.x);
+        return {{(drawable.x - width) / 2, 0}, {width, drawable.y}};
+    }
+    const int height = std::clamp(static_cast<int>(std::lround(dx / aspect)), 1, drawable.y);
+    return {{0, (drawable.y - height) / 2}, {drawable.x, height}};
+}
+
 }  // namespace eng

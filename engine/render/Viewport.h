@@ -20,4 +20,8 @@ struct Viewport {
 // The picture for a drawable of that size; an empty drawable gives an empty picture.
 Viewport gameViewport(glm::ivec2 drawable, float narrowest = kNarrowestGameAspect);
 
+// The widest centred picture of exactly this shape (width / height): bars at the sides of a wider
+// drawable, above and below a narrower one. A replay shows its race on the shape it was played on.
+Viewport pictureViewport(glm::ivec2 drawable, float aspect);
+
 }  // namespace eng

@@ -198,6 +198,12 @@ void SequenceRunner::stopAll() {
     if (running_ < 0) compact();
 }
 
+size_t SequenceRunner::steppingEveryFrame() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
+        return !e.dead && (e.kind == WaitKind::NextFrame || e.kind == WaitKind::EndOfFrame);
+    }));
+}
+
 size_t SequenceRunner::running() const {
     return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }

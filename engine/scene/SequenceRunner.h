@@ -30,6 +30,8 @@ public:
     void runFixedStep(const Time& time);
 
     size_t running() const;
+    // Sequences that step every frame (waiting for the next frame or its end): something is animating.
+    size_t steppingEveryFrame() const;
 
     // Called by the awaiters through suspendCurrentSequence().
     void suspend(std::coroutine_handle<> at, WaitKind kind, double seconds, std::function<bool()> until);

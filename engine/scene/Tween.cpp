@@ -93,6 +93,11 @@ bool TweenManager::isTweening(const GameObject& object) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.live_ && t.target_.get() == &object; });
 }
 
+size_t TweenManager::activeOnRealTime() const {
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live_ && t.realTime_; }));
+}
+
 size_t TweenManager::active() const {
     return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live_; }));
 }

@@ -65,6 +65,7 @@ public:
     void clear();
     bool isTweening(const GameObject& object) const;
     size_t active() const;
+    size_t activeOnRealTime() const;  // those that move while the world is frozen
 
     void update(const Time& time);
 

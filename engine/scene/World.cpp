@@ -205,6 +205,7 @@ void World::loadSceneNow(const std::string& name) {
     triggerSystem_.clear();
     events_.clear();  // what the old scene published has no one left to hear it
     for (WorldSystem* s : systems_) s->sceneUnloaded(*this);
+    for (WorldSystem* s : systems_) s->sceneBuilding(*this, name);
     sceneName_ = name;
     SceneLoader::buildScene(*this, name);
 }

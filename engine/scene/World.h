@@ -50,6 +50,8 @@ public:
     virtual void renderEnd(World&) {}      // render phase, after every system's render (ends the frame)
     virtual void endOfFrame(World&) {}     // after end-of-frame waiters
     virtual void sceneUnloaded(World&) {}  // the old scene's objects are gone
+    // Right after sceneUnloaded, before the scene `name` is built (a replay starts its race here).
+    virtual void sceneBuilding(World&, const std::string& /*name*/) {}
 };
 
 class World {
@@ -90,6 +92,17 @@ public:
     const Time& time() const { return time_; }
     void setTimeScale(float scale) { time_.timeScale = scale > 0 ? scale : 0; }
     int maxFixedSteps = 8;  // per frame, so a long frame cannot spiral
+    // The clocks with the fixed steps' debt: what a replay needs to start a scene exactly where its
+    // recording started it.
+    struct Clock {
+        Time time;
+        double fixedAccumulator = 0;
+    };
+    Clock clock() const { return {time_, fixedAccumulator_}; }
+    void restoreClock(const Clock& clock) {
+        time_ = clock.time;
+        fixedAccumulator_ = clock.fixedAccumulator;
+    }
 
     // One frame of the order above; frameSeconds is unscaled (the headless runner passes a fixed value).
     void frame(double frameSeconds);

@@ -47,7 +47,7 @@ UITextAlign UILabel::drawnAlignment() const {
 TextStyle UILabel::textStyle(float pixelsPerUnit) const {
     const float ppu = pixelsPerUnit;
     TextStyle style;
-    style.size = std::max(1, toPixels(fontSize, ppu));
+    style.size = std::max(1, toPixels(fontSize * layout_.textScale, ppu));
     style.color = {color.r, color.g, color.b,
                    1.0f};  // the colour's alpha goes to the quad: fades cost nothing
     style.bold = bold;

@@ -29,7 +29,7 @@ class UILabel : public UIWidget {
 public:
     std::string text;        // shown when `key` is empty
     std::string key;         // localization key ("label_go"); wins over `text`
-    float fontSize = 32.0f;  // UI units
+    float fontSize = 32.0f;  // UI units (times its root's textScale)
     bool bold = false;
     UITextAlign alignment = UITextAlign::Center;  // of the text in the box, and of its lines
     float outline = 0.0f;                         // outline thickness, UI units; 0 = none

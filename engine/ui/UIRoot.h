@@ -11,6 +11,8 @@ class UIRoot : public UIComponent {
 public:
     UIRoot() : UIComponent(UIKind::Root) {}
 
+    float textScale = 1.0f;  // every label under this root draws its text this much larger (larger text)
+
     glm::vec2 size() const { return size_; }                // UI units, {768 * aspect, 768}
     float unitsPerPixel() const { return unitsPerPixel_; }  // UI units per screen pixel (768 / height)
 

@@ -195,7 +195,9 @@ void UISystem::layout() {
         if (!root.isActiveAndEnabled()) return;
         root.size_ = rootSize_;
         root.unitsPerPixel_ = unitsPerPixel_;
-        visit(root.gameObject(), Node{}, true);
+        Node top;
+        top.textScale = root.textScale > 0 ? root.textScale : 1.0f;
+        visit(root.gameObject(), top, true);
     });
     for (const Tinted& t : tinted_) t.widget->tint_ = t.tint;
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -293,7 +295,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
         auto* w = static_cast<UIWidget*>(u);
         n.alpha *= clamp01(w->alpha);
         w->layout_ = {n.hit,         n.draw, n.alpha, n.clipped, n.clip, takesTouches || w->collider,
-                      parent.mirror, pass_};
+                      parent.mirror, pass_,  n.textScale};
         w->tint_ = button && !tintTarget ? tint : glm::vec4(1.0f);
         w->prepare(*texts_);
         items_.push_back({w, w->depth, order_++});

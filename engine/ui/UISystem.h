@@ -104,6 +104,7 @@ private:
         bool clipped = false;
         glm::vec4 clip{0.0f};
         bool mirror = false;  // the children's places are mirrored (a UIMirror in a right-to-left language)
+        float textScale = 1.0f;
     };
     struct TouchState {
         int id = 0;

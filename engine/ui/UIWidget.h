@@ -62,6 +62,7 @@ struct UILayout {
     bool touchTarget = false;
     bool mirrored = false;  // under a UIMirror in a right-to-left language: the pivot is mirrored
     uint64_t pass = 0;      // the system's pass counter when this was computed (0: never laid out)
+    float textScale = 1.0f;  // the root's: labels draw their text this much larger
 };
 
 // A rectangle on screen. On its own it draws nothing (an invisible container or touch area).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "car/RaceFixture.h"
+#include "core/ComfortOptions.h"
 
 using namespace race_test;
 
@@ -87,4 +88,34 @@ TEST(CameraShakerMover, CarResetGoesBackAheadOfTheCamera) {
     EXPECT_EQ(car.curGear, 1);
     EXPECT_EQ(GameStateManager::carHitState, CarHitState::NONE);
     EXPECT_FLOAT_EQ(car.curStrafeSpeed, car.baseStrafeSpeed);
+}
+
+TEST(CameraShakerMover, ThePlayersComfortSettingScalesTheShakeAndItsBoxAtOnce) {
+    struct Case {
+        CameraShake setting;
+        float scale;
+    } cases[] = {{CameraShake::FULL, 1}, {CameraShake::REDUCED, ComfortOptions::REDUCED_SHAKE}, {CameraShake::OFF, 0}};
+    for (const Case& c : cases) {
+        RaceWorld race;
+        race.frames(1);
+        CameraShakerMover& cam = race.camera();
+        ComfortOptions::cameraShake = c.setting;
+        const glm::vec3 start = cam.initCameraPos;
+        float farX = 0, farY = 0;
+        for (int i = 0; i < 600; ++i) {
+            if (i % 20 == 0) cam.shakeWithSpeed(3000);
+            race.frames(1);
+            const glm::vec3 p = cam.transform().position();
+            farX = std::max(farX, std::abs(p.x - start.x));
+            farY = std::max(farY, std::abs(p.y - start.y));
+        }
+        EXPECT_LE(farX, 0.25f * c.scale + 1e-5f) << static_cast<int>(c.setting);
+        EXPECT_LE(farY, 0.5f * c.scale + 1e-5f) << static_cast<int>(c.setting);
+        if (c.scale > 0) {
+            EXPECT_GT(farX, 0.2f * c.scale) << "it still shakes, as far as its box";
+        } else {
+            EXPECT_EQ(farX + farY, 0) << "off: the camera holds still";
+        }
+    }
+    ComfortOptions::cameraShake = CameraShake::FULL;
 }

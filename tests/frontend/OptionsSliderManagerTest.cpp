@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/SoundManager.h"
+#include "core/ComfortOptions.h"
 #include "core/GameStateManager.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/UILabel.h"
+#include "frontend/ComfortSettings.h"
 #include "frontend/MenuTestWorld.h"
 #include "race/HUDManager.h"
 #include "save/SaveGameManager.h"
@@ -69,6 +73,22 @@ TEST_F(MenuTest, ClosingTheOptionsStoresTheVolumesAndTheControlSettings) {
     settle();
     EXPECT_EQ(menu().currentMenu, 0);
     EXPECT_FALSE(visible("Dialog_Options"));
+}
+
+TEST_F(MenuTest, TheMenusOptionsHoldTheComfortSettingsTooAndStoreThemAtOnce) {
+    ComfortSettings::setLargeHudText(nullptr, true);
+    openMenu();
+    click("Button_Options");
+    settle();
+    EXPECT_TRUE(on<eng::UIToggle>("Toggle_Large_Text").value) << "the dialog shows what is stored";
+    EXPECT_FALSE(on<eng::UIToggle>("Toggle_Battery_Saver").value);
+    EXPECT_EQ(on<eng::UILabel>("Label_Shake_Value").key, "label_shake_full");
+    click("Toggle_Battery_Saver");
+    click("Button_Camera_Shake");
+    EXPECT_TRUE(fromDisk([] { return SaveGameManager::getBatterySaver(); })) << "stored before the dialog closes";
+    EXPECT_EQ(fromDisk([] { return SaveGameManager::getCameraShake(); }), "REDUCED");
+    EXPECT_EQ(on<eng::UILabel>("Label_Shake_Value").key, "label_shake_reduced");
+    EXPECT_EQ(eng::Device::frameRateCap(), ComfortOptions::BATTERY_SAVER_FPS);
 }
 
 class RaceOptionsTest : public race_test::RaceScreenTest {};

@@ -2,6 +2,8 @@
 
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
+#include "core/ComfortOptions.h"
+#include "frontend/OfflineNotice.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/ObjectSearch.h"
@@ -36,6 +38,10 @@ void resetClassWideState() {
     HUDManager::curScore = 0;
     HUDManager::closeDialogCallback.clear();
     SoundManager::soundVolume = SoundManager::musicVolume = 1;
+    ComfortOptions::cameraShake = CameraShake::FULL;
+    ComfortOptions::colourSafeHud = ComfortOptions::largeHudText = ComfortOptions::batterySaver = false;
+    ComfortOptions::changed(nullptr);
+    OfflineNotice::said.clear();
     MyAdmobManager::reset();
     GPGSManager::Instance().setClient(nullptr);
     eng::Device::setNeverSleep(false);

@@ -211,8 +211,17 @@ def icons():
         lines = any(abs(y - ly) < 0.025 and 0.32 < x < 0.68 for ly in (0.3, 0.42, 0.54, 0.66))
         return white if page and not lines else (0, 0, 0, 0)
 
+    def replay(x, y):
+        # A play mark inside an arrow going round: the race again from its start.
+        r = math.hypot(x - 0.5, y - 0.5)
+        ang = math.degrees(math.atan2(y - 0.5, x - 0.5))  # 0 at the right, counter-clockwise
+        ring = 0.3 < r < 0.39 and not (60 < ang < 115)
+        head = in_poly(x, y, [(0.36, 0.93), (0.56, 0.81), (0.34, 0.69)])
+        play = in_poly(x, y, [(0.42, 0.36), (0.42, 0.64), (0.65, 0.5)])
+        return white if ring or head or play else (0, 0, 0, 0)
+
     for name, fn in (("lock", lock), ("close", close), ("power", power), ("user", user), ("grid", grid),
-                     ("document", doc)):
+                     ("document", doc), ("replay", replay)):
         icon("textures/ui/icon_%s.png" % name, fn)
 
 
@@ -474,48 +483,76 @@ def cross_dialog():
     ])
 
 
+def toggle(name, pos, path, target, op, depth, size=64, value=True):
+    """An on/off switch: a navy box with a tick that shows while it is on."""
+    return node(name, pos, [sprite(size, size, NAVY, depth, radius=14),
+                            {"type": "UIToggle", "value": value, "checkmark": "%s/%s/%s_Check" % (path, name, name),
+                             "onValueChanged": click(target, op)}],
+                [node(name + "_Check", None, [sprite(size * 0.75, size * 0.75, GREEN, depth + 1,
+                                                     texture="textures/ui/icon_check.png")])])
+
+
+def comfort_rows(path, base, top, step, label_x, label_w, control_x, font):
+    """The comfort settings (ComfortOptionsPanel): camera shake, colour-safe race screen, larger race
+    text, battery saver. `path` is the panel object's path; rows go down from `top`."""
+    rows = [node("Label_Camera_Shake", (label_x, top), [label(label_w, 50, font, base + 5, key="label_camera_shake",
+                                                             alignment="Left", pivot=[0, 0.5], maxWidth=label_w)]),
+            button("Button_Camera_Shake", (control_x, top), 260, 60, BLUE, BLUE_RIM, base + 4, path,
+                   "CameraShakePressed", children=[node("Label_Shake_Value", None, [
+                       label(240, 60, font - 4, base + 7, key="label_shake_full", maxWidth=240)])])]
+    for i, (name, key, op) in enumerate((("Colour_Safe", "label_colour_safe_hud", "ColourSafeToggleChanged"),
+                                         ("Large_Text", "label_large_hud_text", "LargeTextToggleChanged"),
+                                         ("Battery_Saver", "label_battery_saver", "BatterySaverToggleChanged"))):
+        y = top - step * (i + 1)
+        rows.append(node("Label_" + name, (label_x, y), [label(label_w + 160, 50, font, base + 5, key=key,
+                                                               alignment="Left", pivot=[0, 0.5],
+                                                               maxWidth=label_w + 160)]))
+        rows.append(toggle("Toggle_" + name, (control_x + 98, y), path, path, op, base + 5, size=56, value=False))
+    return rows
+
+
 def options_dialog():
     base = 200
     s = "%s/Dialog_Options/Options_Card/OptionsSliderManager" % UI
+    c = "%s/Dialog_Options/Options_Card/ComfortOptionsPanel" % UI
 
     def row(name, y, key, toggle_op, slider_op):
         return [
-            node("Label_" + name, (-250, y), [label(230, 50, 34, base + 5, key=key)]),
-            node("Toggle_" + name, (-100, y), [sprite(64, 64, NAVY, base + 5, radius=14),
-                                               {"type": "UIToggle", "value": True,
-                                                "checkmark": "%s/Toggle_%s/Toggle_%s_Check" % (s, name, name),
-                                                "onValueChanged": click("%s" % s, toggle_op)}],
-                 [node("Toggle_%s_Check" % name, None, [sprite(48, 48, GREEN, base + 6,
-                                                               texture="textures/ui/icon_check.png")])]),
-            node("Slider_" + name, (135, y), [sprite(330, 26, NAVY, base + 5, radius=13),
+            node("Label_" + name, (-300, y), [label(200, 50, 32, base + 5, key=key, alignment="Left",
+                                                    pivot=[0, 0.5], maxWidth=200)]),
+            toggle("Toggle_" + name, (-60, y), s, s, toggle_op, base + 5, size=56),
+            node("Slider_" + name, (160, y), [sprite(300, 26, NAVY, base + 5, radius=13),
                                               {"type": "UISlider", "value": 1,
                                                "foreground": "%s/Slider_%s/Slider_%s_Foreground" % (s, name, name),
                                                "thumb": "%s/Slider_%s/Slider_%s_Thumb" % (s, name, name),
                                                "onValueChanged": click(s, slider_op)}],
-                 [node("Slider_%s_Foreground" % name, None, [sprite(330, 26, YELLOW, base + 6, radius=13)]),
-                  node("Slider_%s_Thumb" % name, None, [sprite(56, 56, "#ffffff", base + 7, shape="Circle")],
-                       [node("Slider_%s_Thumb_Dot" % name, None, [sprite(22, 22, YELLOW, base + 8, shape="Circle")])])]),
+                 [node("Slider_%s_Foreground" % name, None, [sprite(300, 26, YELLOW, base + 6, radius=13)]),
+                  node("Slider_%s_Thumb" % name, None, [sprite(52, 52, "#ffffff", base + 7, shape="Circle")],
+                       [node("Slider_%s_Thumb_Dot" % name, None, [sprite(20, 20, YELLOW, base + 8, shape="Circle")])])]),
         ]
 
     # The usage-statistics switch: AnalyticsToggle keeps it and the platform's analytics in step.
     usage = "%s/Dialog_Options/Options_Card/Toggle_Usage" % UI
     return dialog("Dialog_Options", base, [
-        card("Options_Card", (0, 0), 720, 560, base + 2, [
-            node("Options_Icon", (0, 218), [sprite(64, 64, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
-            title("Options_Title", (0, 152), "label_options", base + 4, size=48, w=640),
+        card("Options_Card", (0, 0), 760, 730, base + 2, [
+            node("Options_Icon", (-180, 315), [sprite(56, 56, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
+            title("Options_Title", (0, 315), "label_options", base + 4, size=46, w=290),
             node("OptionsSliderManager", None, [{"type": "OptionsSliderManager"}],
-                 row("Sound", 60, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
-                 row("Music", -40, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
-            node("Toggle_Usage", (-250, -125), [sprite(52, 52, NAVY, base + 5, radius=12),
-                                                {"type": "UIToggle", "value": True,
-                                                 "checkmark": usage + "/Toggle_Usage_Check"},
-                                                {"type": "AnalyticsToggle"}],
-                 [node("Toggle_Usage_Check", None, [sprite(40, 40, GREEN, base + 6,
+                 row("Sound", 242, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
+                 row("Music", 172, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
+            node("Options_Rule", (0, 130), [sprite(640, 3, PANEL_EDGE, base + 4, shape="Rect")]),
+            node("ComfortOptionsPanel", None, [{"type": "ComfortOptionsPanel"}],
+                 comfort_rows(c, base, 88, 66, -300, 330, 180, 30)),
+            node("Label_Usage", (-300, -176), [label(490, 50, 30, base + 5, key="label_usage_statistics",
+                                                     alignment="Left", pivot=[0, 0.5], maxWidth=490)]),
+            node("Toggle_Usage", (278, -176), [sprite(56, 56, NAVY, base + 5, radius=14),
+                                               {"type": "UIToggle", "value": True,
+                                                "checkmark": usage + "/Toggle_Usage_Check"},
+                                               {"type": "AnalyticsToggle"}],
+                 [node("Toggle_Usage_Check", None, [sprite(42, 42, GREEN, base + 6,
                                                            texture="textures/ui/icon_check.png")])]),
-            node("Label_Usage", (50, -125), [label(520, 44, 28, base + 5, key="label_usage_statistics",
-                                                   bold=False, alignment="Left")]),
-            button("Button_Options_OK", (0, -215), 320, 96, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
-                   key="label_ok", icon_tex="textures/ui/icon_check.png", font=38),
+            button("Button_Options_OK", (0, -290), 300, 86, GREEN, GREEN_RIM, base + 4, MM, "optionsBackPressed",
+                   key="label_ok", icon_tex="textures/ui/icon_check.png", font=36),
         ]),
     ])
 
@@ -706,14 +743,29 @@ def garage_screen():
     ])
 
 
+def offline_notice():
+    """The quiet line an online feature gives once when there is no network (OfflineNotice)."""
+    depth = 460
+    return node("Offline_Notice", None, [{"type": "UIPanel", "alpha": 1}, {"type": "UIWidget", "width": 1, "height": 1},
+                                         anchor("Bottom", (0, 84)), {"type": "OfflineNotice"}], [
+        # Between the legal links and the menu's lowest button, two short lines at most.
+        node("Offline_Notice_Back", None, [sprite(940, 58, "#0b1422e0", depth, radius=29)]),
+        node("Offline_Notice_Text", None, [label(900, 58, 21, depth + 1, key="label_offline_services", bold=False,
+                                                 color="#c8d4ee", maxWidth=900, shadow=False)]),
+    ], active=False)
+
+
 def menu_scene(garage):
     ui = node(UI, None, [{"type": "UIRoot"}], [
         garage_screen() if garage else main_screen(),
         cars_dialog(), levels_dialog(), options_dialog(), cross_dialog(), agreement_panel(), exit_dialog(),
+        offline_notice(),
     ])
     objects = [{"name": "LocalizeAtlas", "components": [{"type": "LocalizeAtlas"}]}, sound_manager()]
     objects += studio_world(0.0 if garage else 14.0, 78 if garage else 88)
-    objects += [ui, manager(garage), developer_aids()]
+    # Nothing but the turntable moves while the player only looks: a slower picture is enough.
+    objects += [ui, manager(garage), developer_aids(),
+                {"name": "ScenePace", "components": [{"type": "ScenePace", "restingRate": 20}]}]
     comment = ("The garage the results screen leads to: the car turning in the middle, then the same livery "
                "and location dialogs as the main menu." if garage else
                "The main menu: the logo and Play beside the car turning in the studio, game services, options, "

@@ -30,5 +30,25 @@ TEST(GameViewport, LandscapeFillsTheWindowAndNarrowerShapesAreLetterboxed) {
     EXPECT_EQ(gameViewport({720, 1280}).topLeft({720, 1280}), glm::ivec2(0, 370));
 }
 
+TEST(PictureViewport, AReplaysShapeIsKeptWithBarsWhereTheWindowDiffers) {
+    struct Case {
+        glm::ivec2 drawable;
+        float aspect;
+        Viewport expected;
+    } cases[] = {
+        {{1280, 720}, 16.0f / 9, {{0, 0}, {1280, 720}}},
+        {{960, 720}, 16.0f / 9, {{0, 90}, {960, 540}}},     // narrower: bars above and below
+        {{1280, 576}, 16.0f / 9, {{128, 0}, {1024, 576}}},  // wider: bars at the sides
+        {{721, 1001}, 16.0f / 9, {{0, 297}, {721, 406}}},   // the spare pixel goes to the top bar
+        {{1280, 720}, 0, {}},
+        {{0, 720}, 16.0f / 9, {}},
+    };
+    for (const Case& c : cases) {
+        const Viewport v = pictureViewport(c.drawable, c.aspect);
+        EXPECT_EQ(v, c.expected) << c.drawable.x << "x" << c.drawable.y << " at " << c.aspect << ": " << v.origin.x
+                                 << "," << v.origin.y << " " << v.size.x << "x" << v.size.y;
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -287,6 +287,21 @@ TEST_F(UILabels, LongTextWrapsAtTheMaximumWidth) {
     EXPECT_GT(l.textSize().y, oneLine.y * 1.5f) << "more lines";
 }
 
+TEST_F(UILabels, ARootsTextScaleDrawsEveryLabelUnderItLarger) {
+    UILabel& l = label("Value_Score", "120");
+    l.maxWidth = 400;
+    frame();
+    const glm::vec2 normal = l.textSize();
+    const int renders = l.renderCount();
+    root->getComponent<UIRoot>()->textScale = 1.5f;
+    frame();
+    EXPECT_EQ(l.renderCount(), renders + 1) << "rendered again at the new size";
+    EXPECT_NEAR(l.textSize().y, normal.y * 1.5f, normal.y * 0.15f);
+    EXPECT_GT(l.textSize().x, normal.x * 1.3f);
+    EXPECT_FLOAT_EQ(l.fontSize, 32) << "the label's own size is left as the scene set it";
+    EXPECT_FLOAT_EQ(l.width, 400) << "and so is its box";
+}
+
 TEST_F(UILabels, TheTexturesOfLabelsOfAnUnloadedSceneAreGivenBack) {
     testing_support::TempAssets assets;
     assets.write("scenes/empty", R"({"objects": []})");
