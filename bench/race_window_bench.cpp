@@ -64,12 +64,13 @@ struct Figures {
     double simMs = 0, prepMs = 0, submitMs = 0;  // sums
     double cpuMs = 0;  // CPU time of every thread (the rasterizer's too), which unlike wall time does not
                        // depend on what else the machine runs
+    double mainCpuMs = 0;  // of it, the game's own thread (the game, the driver's vertex work and binning)
     double drawCalls = 0, meshes = 0, culled = 0, triangles = 0;
 };
 
-double processCpuMs() {
+double cpuMs(int who) {
     rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
+    getrusage(who, &ru);
     return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
 }
@@ -114,14 +115,15 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
         const int drawFrom = std::max(0, warmup - drawnWarmup);
         graphics.setDrawing(drawFrom == 0);
         if (drawFrom > 0) ui->setRenderer(nullptr);
-        double cpuStart = 0;
+        double cpuStart = 0, mainCpuStart = 0;
         for (long long i = 0; i < warmup + frames; ++i) {
             if (i == drawFrom && drawFrom > 0) {
                 graphics.setDrawing(true);
                 ui->setRenderer(&renderer, &graphics.textures());
             }
             if (i == warmup) {
-                cpuStart = processCpuMs();
+                cpuStart = cpuMs(RUSAGE_SELF);
+                mainCpuStart = cpuMs(RUSAGE_THREAD);
                 CALLGRIND_ZERO_STATS;
             }
             pilot.step(i);
@@ -140,7 +142,8 @@ Figures run(eng::Window& window, eng::GlRenderer& renderer, const std::string& s
             f.culled += s.meshesCulled;
             f.triangles += s.triangles;
         }
-        f.cpuMs = processCpuMs() - cpuStart;
+        f.cpuMs = cpuMs(RUSAGE_SELF) - cpuStart;
+        f.mainCpuMs = cpuMs(RUSAGE_THREAD) - mainCpuStart;
         CALLGRIND_DUMP_STATS_AT(scene.c_str());
         if (!capture.empty()) {
             renderer.requestCapture(capture);
@@ -210,8 +213,8 @@ int main(int argc, char** argv) {
                 threads ? threads : "(driver default)");
     std::printf("  %d frames of 1/60 s measured after %d warm-up frames, scripted player, contacts off\n",
                 frames, warmup);
-    std::printf("%-10s %8s %8s %8s | %8s %8s %8s | %7s | %6s %6s %6s %8s\n", "scene", "median", "p99", "max",
-                "sim", "prep", "submit", "cpu", "calls", "meshes", "culled", "tris");
+    std::printf("%-10s %8s %8s %8s | %8s %8s %8s | %7s %7s | %6s %6s %6s %8s\n", "scene", "median", "p99", "max",
+                "sim", "prep", "submit", "cpu", "main", "calls", "meshes", "culled", "tris");
     bool met = true;
     for (const std::string& scene : scenes) {
         Figures f;
@@ -225,16 +228,17 @@ int main(int argc, char** argv) {
         const double n = static_cast<double>(frames);
         const double p99 = percentile(f.frameMs, 0.99);
         met = met && p99 <= 16.7;
-        std::printf("%-10s %8.2f %8.2f %8.2f | %8.3f %8.3f %8.2f | %7.1f | %6.1f %6.0f %6.0f %8.0f\n",
+        std::printf("%-10s %8.2f %8.2f %8.2f | %8.3f %8.3f %8.2f | %7.1f %7.1f | %6.1f %6.0f %6.0f %8.0f\n",
                     scene.c_str(), percentile(f.frameMs, 0.5), p99,
                     *std::max_element(f.frameMs.begin(), f.frameMs.end()), f.simMs / n, f.prepMs / n,
-                    f.submitMs / n, f.cpuMs / n, f.drawCalls / n, f.meshes / n, f.culled / n,
+                    f.submitMs / n, f.cpuMs / n, f.mainCpuMs / n, f.drawCalls / n, f.meshes / n, f.culled / n,
                     f.triangles / n);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "  (ms; sim, prep and submit are means per frame; cpu is the CPU time of all threads per frame)\n");
+        "  (ms; sim, prep and submit are means per frame; cpu is the CPU time of all threads per frame, main\n"
+        "   that of the game's thread alone)\n");
     std::printf("  peak RSS %.1f MB  goal p99 <= 16.7 ms: %s\n", static_cast<double>(ru.ru_maxrss) / 1024.0,
                 met ? "met" : "NOT met");
     renderer.reset();

@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/World.h"
 
@@ -35,25 +36,48 @@ void deliverPair(const Handle<BoxTrigger>& a, const Handle<BoxTrigger>& b, Phase
 
 }  // namespace
 
+// Volumes i < j of this step, in the order they were gathered.
+void TriggerSystem::test(size_t i, size_t j) {
+    BoxTrigger* a = volumes_[i];
+    BoxTrigger* b = volumes_[j];
+    if (!(a->layer & b->mask) || !(b->layer & a->mask)) return;
+    if (&a->gameObject() == &b->gameObject()) return;
+    ++pairsTested_;
+    if (!BoxTrigger::overlaps(boxes_[i], boxes_[j])) return;
+    if (a->slot() > b->slot()) std::swap(a, b);
+    current_.push_back({a, b, (uint64_t(a->slot()) << 32) | b->slot()});
+}
+
 void TriggerSystem::step(World& world) {
     volumes_.clear();
     boxes_.clear();
+    bool finite = true;
     for (BoxTrigger* t : world.triggers())
         if (t && t->isActiveAndEnabled()) {
             volumes_.push_back(t);
             boxes_.push_back(t->worldBox());
+            finite = finite && std::isfinite(boxes_.back().aabbMin.z) && std::isfinite(boxes_.back().aabbMax.z);
         }
     current_.clear();
-    for (size_t i = 0; i < volumes_.size(); ++i)
-        for (size_t j = i + 1; j < volumes_.size(); ++j) {
-            BoxTrigger* a = volumes_[i];
-            BoxTrigger* b = volumes_[j];
-            if (!(a->layer & b->mask) || !(b->layer & a->mask)) continue;
-            if (&a->gameObject() == &b->gameObject()) continue;
-            if (!BoxTrigger::overlaps(boxes_[i], boxes_[j])) continue;
-            if (a->slot() > b->slot()) std::swap(a, b);
-            current_.push_back({a, b, (uint64_t(a->slot()) << 32) | b->slot()});
+    pairsTested_ = 0;
+    if (finite) {
+        // Sort and sweep: a volume meets only those that start along Z before it ends. Which pairs are
+        // found does not depend on the order they are found in: the list is sorted by key below.
+        order_.clear();
+        for (uint32_t i = 0; i < volumes_.size(); ++i) order_.push_back(i);
+        std::sort(order_.begin(), order_.end(),
+                  [&](uint32_t x, uint32_t y) { return boxes_[x].aabbMin.z < boxes_[y].aabbMin.z; });
+        for (size_t k = 0; k < order_.size(); ++k) {
+            const uint32_t i = order_[k];
+            const float end = boxes_[i].aabbMax.z;
+            for (size_t l = k + 1; l < order_.size() && boxes_[order_[l]].aabbMin.z <= end; ++l)
+                test(std::min(i, order_[l]), std::max(i, order_[l]));
         }
+    } else {
+        // A box gone to infinity or NaN (a broken placement) has no place in the sweep: test every pair.
+        for (size_t i = 0; i < volumes_.size(); ++i)
+            for (size_t j = i + 1; j < volumes_.size(); ++j) test(i, j);
+    }
     std::sort(current_.begin(), current_.end());
 
     // previous_ and current_ are both sorted by key: walk them together.

@@ -1,5 +1,6 @@
 #pragma once
-// Finds overlapping trigger volumes after each fixed step and delivers enter, stay and exit.
+// Finds overlapping trigger volumes after each fixed step and delivers enter, stay and exit. Volumes are
+// swept along the road (Z): only those whose extents along it meet are tested box against box.
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +16,13 @@ public:
     TriggerSystem() {
         volumes_.reserve(256);
         boxes_.reserve(256);
+        order_.reserve(256);
         current_.reserve(64);
         previous_.reserve(64);
     }
     void step(World& world);
+    // How many volume pairs the last step tested box against box (the sweep's work, for benchmarks).
+    size_t pairsTested() const { return pairsTested_; }
     void clear() { previous_.clear(); }
     size_t contacts() const { return previous_.size(); }
 
@@ -30,7 +34,10 @@ private:
     };
     std::vector<BoxTrigger*> volumes_;
     std::vector<BoxTrigger::WorldBox> boxes_;
+    std::vector<uint32_t> order_;  // volumes by the near end of their box along Z
     std::vector<Pair> current_, previous_;
+    size_t pairsTested_ = 0;
+    void test(size_t i, size_t j);
 };
 
 }  // namespace eng

@@ -108,16 +108,24 @@ void ParticleSystem::simulate(float dt) {
     if (s.space == SimulationSpace::Local) g = glm::inverse(emitterRotation_) * g;
     const float keep = std::max(0.0f, 1.0f - s.drag * dt);
 
+    // Ageing and dying first, then moving and looks of the survivors in a loop of plain arithmetic over
+    // the arrays, which the compiler runs several particles at a time (rain has thousands).
     for (size_t i = 0; i < alive_;) {
         ages_[i] += dt;
         if (ages_[i] >= lifetimes_[i]) {
             killAt(i);  // the last particle moves here; look at slot i again
             continue;
         }
+        ++i;
+    }
+    const float sizeStart = s.sizeStart, sizeSpan = s.sizeEnd - s.sizeStart;
+    const glm::vec4 colorStart = s.colorStart, colorEnd = s.colorEnd;
+    for (size_t i = 0; i < alive_; ++i) {
         velocities_[i] = (velocities_[i] + g * dt) * keep;
         positions_[i] += velocities_[i] * dt;
-        updateLooks(i);
-        ++i;
+        const float t = std::clamp(ages_[i] / lifetimes_[i], 0.0f, 1.0f);
+        sizes_[i] = sizeStart + sizeSpan * t;
+        colors_[i] = glm::mix(colorStart, colorEnd, t);
     }
 
     if (emitting_ && s.emissionRate > 0.0f && dt > 0.0f) {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -56,9 +57,19 @@ void blendOver(uint8_t* dst, glm::vec4 color, float coverage) {
     dst[3] = static_cast<uint8_t>(std::lround(outA * 255.0f));
 }
 
-// Draws the alpha of an SDL_ttf surface onto `out` at (x, y) in `color`.
+// Draws the alpha of an SDL_ttf surface onto `out` at (x, y) in `color`. Most pixels land on clear ones
+// (the image starts clear) or are fully covered by an opaque colour, and there the blend depends on the
+// coverage alone: those come from a table of the 256 coverages, worked out by the same blend, so the
+// image is the same to the bit and a label's redraw costs a fraction of blending every pixel.
 void stamp(Image& out, SDL_Surface* s, int x, int y, glm::vec4 color) {
     if (!s) return;
+    std::array<uint32_t, 256> onClear{};
+    for (int a = 1; a < 256; ++a) {
+        uint8_t px[4] = {0, 0, 0, 0};
+        blendOver(px, color, a / 255.0f);
+        std::memcpy(&onClear[a], px, 4);
+    }
+    const bool opaque = color.a == 1.0f;  // full coverage then gives the colour whatever lies below
     SDL_LockSurface(s);
     const SDL_PixelFormat* f = s->format;
     for (int sy = 0; sy < s->h; ++sy) {
@@ -71,7 +82,14 @@ void stamp(Image& out, SDL_Surface* s, int x, int y, glm::vec4 color) {
             uint32_t px;
             std::memcpy(&px, row + static_cast<size_t>(sx) * 4, 4);
             const uint32_t a = f->Amask ? (px & f->Amask) >> f->Ashift : 255;
-            if (a) blendOver(out.at(tx, ty), color, a / 255.0f);
+            if (!a) continue;
+            uint8_t* dst = out.at(tx, ty);
+            uint32_t below;
+            std::memcpy(&below, dst, 4);
+            if (below == 0 || (a == 255 && opaque))
+                std::memcpy(dst, &onClear[a], 4);
+            else
+                blendOver(dst, color, a / 255.0f);
         }
     }
     SDL_UnlockSurface(s);

@@ -411,6 +411,108 @@ TEST(Triggers, TurnedBoxesUseTheirOrientation) {
     }
 }
 
+// Traffic-like volumes strung along the road, moving at their own speeds, some turned, some on layers that
+// ignore each other: after every step each volume is in contact with exactly those a test of every pair
+// finds overlapping, entered once and left once, and the contacts it keeps are reported as stays.
+TEST(Triggers, ManyVolumesAlongTheRoadMeetExactlyThoseTheyOverlap) {
+    World w;
+    struct Body {
+        GameObject* obj;
+        BoxTrigger* box;
+        Probe* probe;
+        float speed;
+        std::set<std::string> contacts;  // from the enter and exit it heard
+    };
+    std::vector<Body> bodies;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("v" + std::to_string(i));
+        BoxTrigger* b = o.addComponent<BoxTrigger>();
+        b->size = {1.0f + u(rng) * 3.0f, 1.0f, 1.0f + u(rng) * 6.0f};
+        b->layer = i % 5 == 0 ? 2 : 1;
+        b->mask = i % 7 == 0 ? 1 : -1;  // every seventh ignores layer 2
+        o.transform().setLocalPosition({std::floor(u(rng) * 4.0f) * 3.0f, 0.0f, u(rng) * 120.0f});
+        o.transform().setLocalEulerAngles({0.0f, i % 3 == 0 ? u(rng) * 40.0f : 0.0f, 0.0f});
+        bodies.push_back({&o, b, o.addComponent<Probe>(), (u(rng) - 0.3f) * 0.8f, {}});
+    }
+    int contactsSeen = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (Body& b : bodies) b.probe->triggerLog.clear();
+        w.frame(0.02);  // one fixed step
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& me = bodies[i];
+            std::set<std::string> expected, stays;
+            for (size_t j = 0; j < bodies.size(); ++j) {
+                const Body& other = bodies[j];
+                if (i == j || !(me.box->layer & other.box->mask) || !(other.box->layer & me.box->mask)) continue;
+                if (BoxTrigger::overlaps(me.box->worldBox(), other.box->worldBox()))
+                    expected.insert(other.obj->name());
+            }
+            for (const std::string& line : me.probe->triggerLog) {
+                const std::string name = line.substr(line.find(' ') + 1);
+                if (line.starts_with("enter ")) {
+                    EXPECT_TRUE(me.contacts.insert(name).second) << me.obj->name() << " entered " << name << " twice";
+                } else if (line.starts_with("exit ")) {
+                    EXPECT_EQ(me.contacts.erase(name), 1u) << me.obj->name() << " left " << name << " unentered";
+                } else {
+                    stays.insert(name);
+                }
+            }
+            ASSERT_EQ(me.contacts, expected) << me.obj->name() << " at step " << step;
+            for (const std::string& s : stays) EXPECT_TRUE(expected.count(s)) << me.obj->name() << " stays with " << s;
+            contactsSeen += static_cast<int>(expected.size());
+        }
+        for (Body& b : bodies) b.obj->transform().translate({0.0f, 0.0f, b.speed});
+    }
+    EXPECT_GT(contactsSeen, 300);  // the bodies do meet, often
+}
+
+// Traffic spread down the road: the sweep tests only neighbours along it, not every pair, and still finds
+// each overlap a test of every pair finds. A box thrown to NaN (a broken placement) cannot be swept: then
+// every pair is tested, as before the sweep, and the volumes still meet as a test of every pair says.
+TEST(Triggers, TheSweepTestsNeighboursAlongTheRoadAndABrokenBoxFallsBackToEveryPair) {
+    World w;
+    std::vector<BoxTrigger*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = w.createObject("car" + std::to_string(i));
+        BoxTrigger* b = o.addComponent<BoxTrigger>();
+        b->size = {2.0f, 1.0f, 4.0f};
+        o.transform().setLocalPosition({(i % 4) * 3.0f, 0.0f, (i / 2) * 6.0f});  // two abreast, 6 m apart
+        boxes.push_back(b);
+    }
+    auto overlappingPairs = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                n += BoxTrigger::overlaps(boxes[i]->worldBox(), boxes[j]->worldBox());
+        return n;
+    };
+    const size_t everyPair = boxes.size() * (boxes.size() - 1) / 2;
+    struct Case {
+        const char* what;
+        glm::vec3 moveCar5To;
+        bool swept;
+    };
+    const Case cases[] = {
+        {"spread down the road", {0.5f, 0.0f, 14.0f}, true},  // car 5 rear-ends car 4
+        {"one box at NaN", {3.0f, 0.0f, std::nanf("")}, false},
+        {"one box at infinity", {3.0f, 0.0f, INFINITY}, false},
+    };
+    for (const Case& c : cases) {
+        boxes[5]->transform().setLocalPosition(c.moveCar5To);
+        TriggerSystem triggers;
+        triggers.step(w);
+        EXPECT_EQ(triggers.contacts(), overlappingPairs()) << c.what;
+        if (c.swept) {
+            EXPECT_GE(triggers.contacts(), 1u) << c.what;
+            EXPECT_LT(triggers.pairsTested(), everyPair / 4) << c.what;
+        } else {
+            EXPECT_EQ(triggers.pairsTested(), everyPair) << c.what;
+        }
+    }
+}
+
 // Tweens -----------------------------------------------------------------------------------------------
 
 TEST(Tweens, EaseInQuadAtHalfTimeIsAQuarterOfTheWay) {
