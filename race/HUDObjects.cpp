@@ -115,6 +115,9 @@ void HUDObjects::find(eng::World& world, eng::GameObject& uiRoot) {
     labelYouScored = &f.required("Label_You_Scored");
     label_your_bonus = &f.required("Label_Your_Daily_Bonus");
     watchAndShareButton = &f.required("WatchAndShare_Button");
+    bestScoreValue = f.optional<UILabel>("Value_Best_Score");
+    totalCashValue = f.optional<UILabel>("Value_Total_Cash");
+    newBestBanner = f.optional("Panel_New_Best");
 
     button_watch_video = &f.required<UIButton>("Vungle_Button_AfterGame", "button");
     label_vungle_button = &f.required<UILabel>("Label_Vungle_Button", "label");

@@ -1,7 +1,8 @@
 #pragma once
 // The objects of the race screen that the HUD finds by name when the race scene is created, once: every
 // panel, button and label it shows, hides, moves or writes. A missing one is a load error naming it; the
-// optional ones (hint arrows, thunder flash, the option value labels) are left empty.
+// optional ones (hint arrows, thunder flash, the option value labels, the results' best score and cash
+// total) are left empty.
 #include <array>
 #include <string_view>
 
@@ -49,6 +50,9 @@ struct HUDObjects {
     eng::Handle<eng::UILabel> finalScore;                        // "Label_FINAL_SCORE"
     Object labelYouScored, label_your_bonus;  // "Label_You_Scored", "Label_Your_Daily_Bonus"
     Object watchAndShareButton;               // "WatchAndShare_Button"
+    eng::Handle<eng::UILabel> bestScoreValue,
+        totalCashValue;    // "Value_Best_Score", "Value_Total_Cash", optional
+    Object newBestBanner;  // "Panel_New_Best", optional
 
     // Rewarded videos on the results screen.
     eng::Handle<eng::UIButton> button_watch_video;      // "Vungle_Button_AfterGame"

@@ -31,7 +31,15 @@ void RaceResults::playGameOverScreen() {
     p_.cover.fadeBlackIn(SLIDE_TIME);
     finalizedScore = finalize(p_.score);
     if (eng::UILabel* label = p_.ui.finalScore.get()) label->text = fmt::format("{}", finalizedScore);
+    // The best score as it stands with this race (it is saved once the panel is up) and the new cash.
+    const float best = SaveGameManager::getBestSprintScoreNormal();
+    const bool newBest = static_cast<float>(finalizedScore) > best;
+    if (eng::UILabel* label = p_.ui.bestScoreValue.get())
+        label->text = fmt::format("{}", newBest ? finalizedScore : finalize(best));
+    HUDObjects::show(p_.ui.newBestBanner, newBest);
     SaveGameManager::increaseTotalMoney(finalizedScore);
+    if (eng::UILabel* label = p_.ui.totalCashValue.get())
+        label->text = fmt::format("{}", SaveGameManager::getTotalMoney());
     if (SoundManager* sm = p_.sound.get()) sm->fadeOutAllSounds(SLIDE_TIME);
     if (eng::GameObject* panel = p_.ui.gameOverPanel.get()) {
         glm::vec3 to = panel->transform().localPosition();
@@ -86,8 +94,9 @@ void RaceResults::watchVideo500Pressed() {
 void RaceResults::videoRewardEarned() {
     displayRewardDialog(VIDEO_REWARD);
     SaveGameManager::increaseTotalMoney(VIDEO_REWARD);
-    if (eng::UILabel* l = p_.ui.label_top_right_money.get())
-        l->text = fmt::format("{}", SaveGameManager::getTotalMoney());
+    const std::string total = fmt::format("{}", SaveGameManager::getTotalMoney());
+    if (eng::UILabel* l = p_.ui.label_top_right_money.get()) l->text = total;
+    if (eng::UILabel* l = p_.ui.totalCashValue.get()) l->text = total;
     if (eng::GameObject* panel = p_.ui.panel_vungle.get())
         p_.slides.slideHorizontal(*panel, VUNGLE_SLIDE, PanelSlides::DEFAULT_TIME, {});
 }

@@ -2,6 +2,10 @@
 // The score of a race: every overtaken car is worth scoreMultiplier points, shown as a "+10" that rises
 // from where the car was passed; the score and speed labels, rewritten at most every 0.15 s; and the
 // speed-up schedule (6 s, then every 15 s of game time: 17 more speed and a blinking label).
+//
+// The texts of overtakes in quick succession would sit on one another, so a new one pushes the rising
+// texts above it up until they clear it. After a crash the speed shown runs down to nothing and no
+// speed-up label blinks over the finished race.
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -25,6 +29,9 @@ public:
     static constexpr float SPEED_UP_AMOUNT = 17;      // speed units
     static constexpr float SPEED_UP_BLINK = 0.33f;    // seconds per blink phase
     static constexpr int SPEED_UP_BLINKS = 7;
+    static constexpr float WOW_GAP = 1.05f;             // texts' heights, as fractions of their font size
+    static constexpr float CRASH_SPEED_FALL = 3.5f;     // the shown speed falls by this share per second...
+    static constexpr float CRASH_SPEED_FALL_MIN = 150;  // ... and by at least this many units per second
 
     // `host` runs the rising texts and the schedule; `ui` holds the labels; `car` is sped up; `score` is
     // the race's running score (HUDManager.curScore).
@@ -50,12 +57,18 @@ public:
     void wowFinished(eng::UILabel* curWowText, eng::GameObject& wowTransform);
     // Every fixed step: the labels at most every 0.15 s.
     void fixedStep(float dt);
+    // Texts that overlap one below them move up until they clear it, the lowest first; of two at one
+    // height `first` counts as the lower (the one just started).
+    void clearWowOverlaps(int first);
     eng::Sequence speedUpManager();
     eng::Sequence playSpeedUpText();
 
 private:
+    int wowIndex(const eng::UILabel* label) const;  // -1 when not one of the four
+
     eng::Component& host_;
     const HUDObjects& ui_;
     const eng::Handle<CarMover>& car_;
     float& score_;
+    float wowLift_[4] = {};  // UI units each text was pushed up while rising, for its sequences' targets
 };

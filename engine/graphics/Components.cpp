@@ -32,10 +32,15 @@ CameraParams Camera::params() const {
     p.fieldOfView = fieldOfView;
     p.nearPlane = nearPlane;
     p.farPlane = farPlane;
+    p.viewShift = viewShift;
     return p;
 }
-void Camera::onEnable() { join(this); }
-void Camera::onDisable() { leave(this); }
+void Camera::onEnable() {
+    join(this);
+}
+void Camera::onDisable() {
+    leave(this);
+}
 
 ENG_COMPONENT(Light) {
     t.field("kind", &Light::kind);
@@ -44,8 +49,12 @@ ENG_COMPONENT(Light) {
     t.field("range", &Light::range);
     t.field("spotAngle", &Light::spotAngle);
 }
-void Light::onEnable() { join(this); }
-void Light::onDisable() { leave(this); }
+void Light::onEnable() {
+    join(this);
+}
+void Light::onDisable() {
+    leave(this);
+}
 
 ENG_COMPONENT(RenderSettings) {
     t.field("skyColor", &RenderSettings::skyColor);
@@ -54,16 +63,27 @@ ENG_COMPONENT(RenderSettings) {
     t.field("fogColor", &RenderSettings::fogColor);
     t.field("fogStart", &RenderSettings::fogStart);
     t.field("fogEnd", &RenderSettings::fogEnd);
+    t.field("glowScale", &RenderSettings::glowScale);
+    t.field("glowStrength", &RenderSettings::glowStrength);
+    t.field("wetness", &RenderSettings::wetness);
 }
-void RenderSettings::onEnable() { join(this); }
-void RenderSettings::onDisable() { leave(this); }
+void RenderSettings::onEnable() {
+    join(this);
+}
+void RenderSettings::onDisable() {
+    leave(this);
+}
 
 ENG_COMPONENT(BlobShadowRenderer) {
     t.field("size", &BlobShadowRenderer::size);
     t.field("opacity", &BlobShadowRenderer::opacity);
     t.field("groundY", &BlobShadowRenderer::groundY);
 }
-void BlobShadowRenderer::onEnable() { join(this); }
-void BlobShadowRenderer::onDisable() { leave(this); }
+void BlobShadowRenderer::onEnable() {
+    join(this);
+}
+void BlobShadowRenderer::onDisable() {
+    leave(this);
+}
 
 }  // namespace eng

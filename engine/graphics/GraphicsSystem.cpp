@@ -62,6 +62,9 @@ void GraphicsSystem::render(World&) {
         frame_.fogColor = s->fogColor;
         frame_.fogStart = s->fogStart;
         frame_.fogEnd = s->fogEnd;
+        frame_.glowScale = std::max(s->glowScale, 0.0f);
+        frame_.glowStrength = std::max(s->glowStrength, 0.0f);
+        frame_.wetness = std::clamp(s->wetness, 0.0f, 1.0f);
         break;
     }
     // The camera tagged "MainCamera" when there is one, else the first that is on.

@@ -43,6 +43,9 @@ ENG_STRUCT(MaterialDesc) {
     t.field("unlit", &MaterialDesc::unlit);
     t.field("doubleSided", &MaterialDesc::doubleSided);
     t.field("fog", &MaterialDesc::fog);
+    t.field("glow", &MaterialDesc::glow);
+    t.field("glowGrows", &MaterialDesc::glowGrows);
+    t.field("wet", &MaterialDesc::wet);
 }
 
 ENG_STRUCT(MeshPart) {

@@ -45,6 +45,9 @@ struct MaterialDesc {
     bool unlit = false;
     bool doubleSided = false;
     bool fog = true;
+    bool glow = false;  // a lamp's halo (see Material::glow)
+    bool glowGrows = true;
+    float wet = 0.0f;   // a wet road's sheen (see Material::wet)
 };
 
 // One primitive of a mesh renderer, placed in the object's space.

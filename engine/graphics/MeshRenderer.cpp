@@ -35,6 +35,9 @@ void MeshRenderer::awake() {
         m.unlit = d.unlit;
         m.doubleSided = d.doubleSided;
         m.fog = d.fog;
+        m.glow = d.glow;
+        m.glowGrows = d.glowGrows;
+        m.wet = std::clamp(d.wet, 0.0f, 1.0f);
         runtime_.push_back(m);
         textures_.push_back(d.texture);
     }

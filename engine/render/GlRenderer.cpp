@@ -30,6 +30,7 @@ struct FrameUniforms {
     glm::vec4 sunDir{0.0f, 1.0f, 0.0f, 0.0f};
     glm::vec4 sunColor{0.0f};
     glm::vec4 cameraDir{0.0f, 0.0f, 1.0f, 0.0f};
+    glm::vec4 look{1.0f, 1.0f, 0.0f, 0.0f};  // glow scale, glow strength, wetness, unused
 };
 
 struct GlTexture {
@@ -51,7 +52,7 @@ struct MeshInstance {
     glm::vec4 color;        // linear rgb, alpha
     glm::vec4 emissive;     // linear rgb, fog on
     glm::vec4 uvTransform;  // scale, offset
-    glm::vec4 surface;      // specular, shininess, unused, unused
+    glm::vec4 surface;      // specular, shininess, glow (0 none, 1 brightens, 2 also grows), wet share
 };
 static_assert(sizeof(MeshInstance) == 128);
 
@@ -1027,6 +1028,7 @@ void GlRenderer::beginFrame(const FrameParams& params) {
     for (glm::vec4& p : m.frustum) p /= glm::length(glm::vec3(p));
     m.cameraForward = cam.rotation * glm::vec3(0, 0, 1);
     u.cameraDir = glm::vec4(glm::normalize(m.cameraForward), 0.0f);
+    u.look = {params.glowScale, params.glowStrength, std::clamp(params.wetness, 0.0f, 1.0f), 0.0f};
 }
 
 void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::mat4& world) {
@@ -1066,7 +1068,8 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
     m.instances.push_back({world, toLinear(material.color),
                            glm::vec4(toLinear(material.emissive), material.fog ? 1.0f : 0.0f),
                            glm::vec4(material.textureScale, material.textureOffset),
-                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), 0.0f, 0.0f)});
+                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), material.glow ? (material.glowGrows ? 2.0f : 1.0f) : 0.0f,
+                                     std::clamp(material.wet, 0.0f, 1.0f))});
     const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(lights) << 48) |
                          (static_cast<uint64_t>(tex & 0xffffffu) << 24) | (mesh.index & 0xffffffu);
     const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);

@@ -15,6 +15,7 @@ layout(std140) uniform Frame {
     vec4 uSunDir;        // direction toward the sun (unit)
     vec4 uSunColor;      // linear rgb * intensity
     vec4 uCameraDir;     // the way the camera looks (unit)
+    vec4 uLook;          // lamps' halos: size, brightness; the ground's wetness; unused
 };
 float fogFactor(vec3 worldPos) {
     float d = length(worldPos - uCameraPos.xyz);
@@ -38,7 +39,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;     // linear rgb, alpha
 layout(location = 8) in vec4 iEmissive;  // linear rgb, fog enabled
 layout(location = 9) in vec4 iUvTransform;  // scale xy, offset zw
-layout(location = 10) in vec4 iSurface;  // specular, shininess
+layout(location = 10) in vec4 iSurface;  // specular, shininess, glow (0 none, 1 brightens, 2 also grows), wet
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -57,7 +58,10 @@ float highlight(float x, float n) { return x / (n - n * x + x); }
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+    // A lamp's halo brightens with the scene's glow and grows about the middle of its part.
+    float glow = min(iSurface.z, 1.0), grow = max(iSurface.z - 1.0, 0.0);
+    vec4 world = model * vec4(aPosition * (1.0 + grow * (uLook.x - 1.0)), 1.0);
+    vec4 tint = vec4(vec3(1.0 + glow * (uLook.y - 1.0)), 1.0);
     // Normals by the cofactor matrix: right under non-uniform scale, no inverse needed.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
@@ -65,12 +69,14 @@ void main() {
     vNormal = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
     vWorldPos = world.xyz;
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
-    vColor = iColor;
-    vEmissive = iEmissive;
+    vec4 color = iColor * tint;
+    vec3 emissive = iEmissive.rgb * tint.rgb;
+    vColor = color;
+    vEmissive = vec4(emissive, iEmissive.w);
     vSurface = vec3(iSurface.xy, fogRamp(world.xyz));
 #ifdef FOLDED
     vec3 diffuse = vec3(1.0);
-    vec3 add = iEmissive.rgb;
+    vec3 add = emissive;
 #ifdef LIT
     // The sun and the ambient per vertex: exact on the flat faces the game is built of, and it spares
     // every fragment the normalizing, the highlight and most of what it would interpolate.
@@ -79,8 +85,18 @@ void main() {
     float ndl = max(dot(n, uSunDir.xyz), 0.0);
     diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y) + uSunColor.rgb * ndl;
     add += uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), iSurface.y) * ndl) * iSurface.x;
+    // A wet road darkens and, at grazing angles (far ahead), mirrors the horizon: a Fresnel-like term,
+    // sharper than Schlick's for a rough surface, per vertex, so the sheen runs smoothly along the road
+    // from dark near the car to bright at the fog.
+    float wet = iSurface.w * uLook.z;
+    if (wet > 0.0) {
+        float x = 1.0 - max(dot(n, v), 0.0);
+        float x2 = x * x, x4 = x2 * x2;
+        diffuse *= 1.0 - 0.35 * wet;
+        add += uFogColor.rgb * (x4 * x4 * 0.6 * wet);
+    }
 #endif
-    vLitColor = vec4(iColor.rgb * diffuse, iColor.a);
+    vLitColor = vec4(color.rgb * diffuse, color.a);
     vLitAdd = vec4(add, iEmissive.w * uFogParams.z > 0.5 ? fogRamp(world.xyz) : -1.0);
 #endif
     gl_Position = uViewProj * world;

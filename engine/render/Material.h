@@ -35,6 +35,11 @@ struct Material {
     bool unlit = false;                // colour * texture + emissive, no lights (fog still applies)
     bool doubleSided = false;          // no back-face culling; back faces are lit from their side
     bool fog = true;                   // false for things that should stay clear in fog (sky objects)
+    // A lamp's halo or pool of light: grows and brightens with the scene's glow (bright at night, faint by
+    // day; FrameParams::glowScale, glowStrength), about the middle of each part it is drawn on.
+    bool glow = false;
+    bool glowGrows = true;             // false: a glow that only brightens (light washed over a surface)
+    float wet = 0.0f;                  // 0..1: how much the surface shines when the scene is wet (roads)
 
     bool blended() const { return blend != BlendMode::Opaque; }
 };

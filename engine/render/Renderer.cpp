@@ -19,8 +19,8 @@ float Renderer::uiScale() const {
 glm::mat4 viewMatrix(const CameraParams& camera) {
     // Inverse of the camera's pose in the left-handed world, then flip Z: the camera's +Z (forward)
     // becomes OpenGL's -Z, and the world turns right-handed.
-    glm::mat4 toCamera = glm::mat4_cast(glm::conjugate(camera.rotation)) *
-                         glm::translate(glm::mat4(1.0f), -camera.position);
+    glm::mat4 toCamera =
+        glm::mat4_cast(glm::conjugate(camera.rotation)) * glm::translate(glm::mat4(1.0f), -camera.position);
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * toCamera;
 }
 
@@ -31,8 +31,10 @@ float verticalFieldOfView(float fieldOfView, float aspect) {
 }
 
 glm::mat4 projectionMatrix(const CameraParams& camera, float aspect) {
-    return glm::perspective(glm::radians(verticalFieldOfView(camera.fieldOfView, aspect)), aspect, camera.nearPlane,
-                            camera.farPlane);
+    const glm::mat4 p = glm::perspective(glm::radians(verticalFieldOfView(camera.fieldOfView, aspect)), aspect,
+                                         camera.nearPlane, camera.farPlane);
+    if (camera.viewShift == glm::vec2(0.0f)) return p;
+    return glm::translate(glm::mat4(1.0f), glm::vec3(camera.viewShift, 0.0f)) * p;
 }
 
 glm::vec3 worldToUi(const CameraParams& camera, glm::vec2 uiSize, const glm::vec3& world) {

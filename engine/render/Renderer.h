@@ -34,9 +34,10 @@ constexpr float kUiRootHeight = 768.0f;  // UI units from the bottom to the top 
 struct CameraParams {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // identity looks along +Z with +Y up
-    float fieldOfView = 60.0f;                    // vertical, degrees
-    float nearPlane = 0.3f;                       // world units
-    float farPlane = 1000.0f;                     // world units
+    float fieldOfView = 60.0f;                   // vertical, degrees
+    float nearPlane = 0.3f;                      // world units
+    float farPlane = 1000.0f;                    // world units
+    glm::vec2 viewShift{0.0f};  // the picture moved on screen, in halves of its width and height (a shake)
 };
 
 struct DirectionalLight {
@@ -60,15 +61,22 @@ struct PointLight {
 
 struct FrameParams {
     CameraParams camera;
-    glm::vec3 skyColor{0.5f, 0.7f, 0.9f};   // the clear colour
+    glm::vec3 skyColor{0.5f, 0.7f, 0.9f};  // the clear colour
     bool fog = true;
     glm::vec3 fogColor{0.6f, 0.7f, 0.8f};
-    float fogStart = 50.0f;                  // linear distance fog: none before, world units
-    float fogEnd = 300.0f;                   // ... fully fog colour past it
+    float fogStart = 50.0f;  // linear distance fog: none before, world units
+    float fogEnd = 300.0f;   // ... fully fog colour past it
     glm::vec3 ambientColor{0.35f, 0.38f, 0.45f};
     DirectionalLight sun;
     std::array<PointLight, kMaxLights> lights{};
-    int lightCount = 0;                      // how many entries of `lights` are used
+    int lightCount = 0;  // how many entries of `lights` are used
+    // Lamps' halos (materials marked `glow`): their size and brightness over the materials' own. Night
+    // scenes raise both; day scenes lower the brightness.
+    float glowScale = 1.0f;
+    float glowStrength = 1.0f;
+    // 0..1: how wet the ground is. Surfaces with a `wet` share darken and mirror the horizon's colour (the
+    // fog colour) at grazing angles, and catch the lamps' highlights more sharply.
+    float wetness = 0.0f;
 
     // Appends a light while there is room; returns false when all 8 are taken.
     bool addLight(const PointLight& light) {
@@ -82,11 +90,11 @@ struct FrameParams {
 struct StretchedQuad {
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f, 0.0f, 1.0f};
-    float width = 0.2f;                     // world units, across the strip
-    glm::vec3 normal{0.0f, 1.0f, 0.0f};     // the surface the strip lies on
+    float width = 0.2f;                  // world units, across the strip
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // the surface the strip lies on
     glm::vec4 color{0.0f, 0.0f, 0.0f, 0.6f};
-    TextureHandle texture;                  // empty: plain colour
-    float uvFrom = 0.0f;                    // texture V at `from` and at `to` (repeat along long marks)
+    TextureHandle texture;  // empty: plain colour
+    float uvFrom = 0.0f;    // texture V at `from` and at `to` (repeat along long marks)
     float uvTo = 1.0f;
 };
 
@@ -102,22 +110,22 @@ struct BlobShadow {
 struct UiQuad {
     glm::vec2 center{0.0f};
     glm::vec2 size{100.0f};
-    glm::vec4 color{1.0f};                    // multiplies the texture; alpha is the widget's alpha
-    TextureHandle texture;                    // empty: plain colour
-    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v0, u1, v1 (v = 0 at the bottom of the image)
+    glm::vec4 color{1.0f};                     // multiplies the texture; alpha is the widget's alpha
+    TextureHandle texture;                     // empty: plain colour
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1 (v = 0 at the bottom of the image)
     // Nine-slice insets in texture pixels (left, bottom, right, top); all 0 draws a plain stretched quad.
     glm::vec4 border{0.0f};
-    float borderScale = 1.0f;                 // UI units per texture pixel of the border
-    float rotation = 0.0f;                    // degrees, counter-clockwise about the centre
-    int depth = 0;                            // larger draws on top; equal depths keep submission order
-    glm::vec4 clip{0.0f};                     // min x, min y, max x, max y in UI units; empty = no clip
+    float borderScale = 1.0f;  // UI units per texture pixel of the border
+    float rotation = 0.0f;     // degrees, counter-clockwise about the centre
+    int depth = 0;             // larger draws on top; equal depths keep submission order
+    glm::vec4 clip{0.0f};      // min x, min y, max x, max y in UI units; empty = no clip
 };
 
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
-    int meshes = 0;          // drawMesh calls
-    int meshesCulled = 0;    // of those, outside the view
+    int meshes = 0;        // drawMesh calls
+    int meshesCulled = 0;  // of those, outside the view
     int particles = 0;
     int particleBatches = 0;
     int stretchedQuads = 0;

@@ -38,7 +38,7 @@ bool Localization::loadFolder(const fs::path& folder) {
     reported_.clear();
     shownAsKey_.clear();
     if (!hasLanguage(language_)) language_ = kFallbackLanguage;
-    ++stamp_;
+    languageChanged();
     if (!hasLanguage(kFallbackLanguage)) {
         logError("Localization: no {}.json in {}; keys will show as themselves", kFallbackLanguage,
                  folder.string());
@@ -69,6 +69,13 @@ void Localization::setLanguage(std::string_view name) {
     }
     if (chosen == language_) return;
     language_ = std::move(chosen);
+    languageChanged();
+}
+
+void Localization::languageChanged() {
+    rightToLeft_ = false;
+    if (const Table* t = table(language_))
+        if (const auto it = t->find(kDirectionKey); it != t->end()) rightToLeft_ = it->second == "rtl";
     ++stamp_;
 }
 

@@ -35,6 +35,9 @@ public:
     // Chooses the current language by table name; an unknown name is logged and gives English.
     void setLanguage(std::string_view name);
     const std::string& language() const { return language_; }
+    // Whether the current language reads right to left: its table says "@direction": "rtl".
+    bool rightToLeft() const { return rightToLeft_; }
+    static constexpr std::string_view kDirectionKey = "@direction";
 
     // The text of `key` in the current language (see the fallbacks above). The reference stays valid
     // until the next loadFolder.
@@ -48,8 +51,11 @@ public:
     uint64_t stamp() const { return stamp_; }
 
 private:
+    void languageChanged();
+
     std::map<std::string, Table, std::less<>> tables_;
     std::string language_{kFallbackLanguage};
+    bool rightToLeft_ = false;
     uint64_t stamp_ = 1;
     // Keys already reported missing (with the text shown for them when neither table has one).
     mutable std::set<std::string, std::less<>> reported_;

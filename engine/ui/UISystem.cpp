@@ -40,6 +40,14 @@ UIAffine localAffine(const Transform& t) {
     return {{p.x, p.y}, {ax.x, ax.y}, {ay.x, ay.y}};
 }
 
+// The same place seen in a mirror standing at the parent's origin: x and turns about Z change sign.
+UIAffine mirrored(UIAffine m) {
+    m.origin.x = -m.origin.x;
+    m.axisX.y = -m.axisX.y;
+    m.axisY.x = -m.axisY.x;
+    return m;
+}
+
 // The bounding box, in the root's space, of a region given as centre and size in a space mapped by `m`.
 glm::vec4 regionBounds(const UIAffine& m, const glm::vec4& region) {
     const glm::vec2 c(region.x, region.y), h(region.z * 0.5f, region.w * 0.5f);
@@ -204,6 +212,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     UIButton* button = nullptr;
     UISlider* slider = nullptr;
     UIToggle* toggle = nullptr;
+    bool mirror = false;
     bool takesTouches = false;
     for (const auto& owned : components) {
         auto* u = UIComponent::of(owned.get());
@@ -230,6 +239,9 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
             case UIKind::TouchBlocker:
                 takesTouches = true;
                 break;
+            case UIKind::Mirror:
+                mirror = true;
+                break;
             case UIKind::Widget:
             case UIKind::Panel:
                 break;
@@ -237,10 +249,13 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
     }
 
     Node n = parent;
+    n.mirror = parent.mirror || (mirror && texts_->rightToLeft());
     if (!isRoot) {
         const bool anchorDue = anchor && anchor->due(rootSize_);
         if (anchorDue) anchor->place(parent.hit, rootSize_);
-        const UIAffine local = localAffine(object.transform());
+        UIAffine local = localAffine(object.transform());
+        // Inside a mirrored group the place is mirrored, unless an anchor put it on the screen.
+        if (parent.mirror && !anchor) local = mirrored(local);
         n.hit = parent.hit * local;
         n.draw = parent.draw * local;
         if (anchorDue) {
@@ -279,7 +294,8 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
         if (!u || u->uiKind() != UIKind::Widget || !u->isActiveAndEnabled()) continue;
         auto* w = static_cast<UIWidget*>(u);
         n.alpha *= clamp01(w->alpha);
-        w->layout_ = {n.hit, n.draw, n.alpha, n.clipped, n.clip, takesTouches || w->collider, pass_, n.textScale};
+        w->layout_ = {n.hit,         n.draw, n.alpha, n.clipped, n.clip, takesTouches || w->collider,
+                      parent.mirror, pass_,  n.textScale};
         w->tint_ = button && !tintTarget ? tint : glm::vec4(1.0f);
         w->prepare(*texts_);
         items_.push_back({w, w->depth, order_++});

@@ -90,6 +90,7 @@ public:
 
     // For labels: the text texture kept for this label (made on first use); null without a renderer.
     TextTexture* textTexture(UILabel& label);
+    TextRenderer* textRenderer() const { return text_; }  // null without a renderer
 
 private:
     struct Item {
@@ -102,6 +103,7 @@ private:
         float alpha = 1.0f;
         bool clipped = false;
         glm::vec4 clip{0.0f};
+        bool mirror = false;  // the children's places are mirrored (a UIMirror in a right-to-left language)
         float textScale = 1.0f;
     };
     struct TouchState {

@@ -19,7 +19,7 @@ class UISystem;
 struct UIDrawContext;
 
 // Which UI component a component is, so the system's walk needs no cast beyond the family tag.
-enum class UIKind : uint8_t { Root, Widget, Panel, Anchor, Button, Slider, Toggle, TouchBlocker };
+enum class UIKind : uint8_t { Root, Widget, Panel, Anchor, Button, Slider, Toggle, TouchBlocker, Mirror };
 
 class UIComponent : public Component {
 public:
@@ -60,7 +60,8 @@ struct UILayout {
     bool clipped = false;  // inside a clipping panel
     glm::vec4 clip{0.0f};  // min x, min y, max x, max y in UI units, when clipped
     bool touchTarget = false;
-    uint64_t pass = 0;  // the system's pass counter when this was computed (0: never laid out)
+    bool mirrored = false;  // under a UIMirror in a right-to-left language: the pivot is mirrored
+    uint64_t pass = 0;      // the system's pass counter when this was computed (0: never laid out)
     float textScale = 1.0f;  // the root's: labels draw their text this much larger
 };
 
@@ -84,9 +85,17 @@ public:
     glm::vec2 uiCenter() const { return layout_.hit.apply(localCenter()); }
     glm::vec4 uiBounds() const;               // min x, min y, max x, max y
     bool containsUiPoint(glm::vec2 p) const;  // inside the rect and its clip
+    // The pivot as laid out: mirrored left to right under a UIMirror in a right-to-left language.
+    glm::vec2 layoutPivot() const { return layout_.mirrored ? glm::vec2(1.0f - pivot.x, pivot.y) : pivot; }
     // The rectangle in the object's own space.
-    glm::vec2 localCenter() const { return {(0.5f - pivot.x) * width, (0.5f - pivot.y) * height}; }
-    glm::vec2 localMin() const { return {-pivot.x * width, -pivot.y * height}; }
+    glm::vec2 localCenter() const {
+        const glm::vec2 p = layoutPivot();
+        return {(0.5f - p.x) * width, (0.5f - p.y) * height};
+    }
+    glm::vec2 localMin() const {
+        const glm::vec2 p = layoutPivot();
+        return {-p.x * width, -p.y * height};
+    }
 
     // Colour multiplier a button on this object applies while pressed or disabled (not saved data).
     const glm::vec4& tint() const { return tint_; }

@@ -32,6 +32,7 @@ void SteeringPanels::SwitchSteeringPanelTo(ControllerMode controllerMode, Accele
     switch (controllerMode) {
         case ControllerMode::ANALOG:
             HUDObjects::show(ui.panelAnalogSteer, true);
+            HUDObjects::show(ui.arrows, false);  // "tap left or right" would contradict the tilt panel's hint
             break;
         case ControllerMode::DIGITAL:
             HUDObjects::show(manual ? ui.panelDigitalSteer : ui.panelDigitalSteerAutoAcc, true);

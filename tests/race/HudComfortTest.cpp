@@ -44,7 +44,7 @@ TEST_F(HudComfortTest, EachSettingChangesTheRaceScreenAtOnceAndIsKeptAfterAResta
     load();
     startRace();
     expectColour(colourOf("Button_BrakeForAutoAccDigital"), hex(0xe53945), "the brake starts red");
-    expectColour(colourOf("Zone_Gas"), hex(0x2fb05a, 0x40 / 255.0f), "the gas zone green");
+    expectColour(colourOf("Zone_Gas"), hex(0x2fb05a, 0), "the gas zone green, drawn clear over the road");
     EXPECT_FLOAT_EQ(textScale(), 1);
     openOptions();
 
@@ -58,7 +58,7 @@ TEST_F(HudComfortTest, EachSettingChangesTheRaceScreenAtOnceAndIsKeptAfterAResta
     click("Toggle_Colour_Safe");
     expectColour(colourOf("Button_BrakeForAutoAccDigital"), hex(0xd55e00), "brake: vermillion");
     expectColour(colourOf("Button_BrakeForAutoAccDigital_Rim"), hex(0x8a3d00), "its rim darker");
-    expectColour(colourOf("Zone_Gas"), hex(0x56b4e9, 0x40 / 255.0f), "gas: sky blue, as faint as before");
+    expectColour(colourOf("Zone_Gas"), hex(0x56b4e9, 0), "gas: sky blue, as clear as before");
     expectColour(colourOf("Panel_Brake_Reminder_Icon"), hex(0xd55e00), "the brake reminder");
     expectColour(colourOf("Button_Restart"), hex(0x2fb05a), "a button that is no signal keeps its colour");
 

@@ -49,6 +49,7 @@ TEST_F(RaceResultsTest, TheRoundedScoreBecomesCashOnDiskBeforeThePanelArrives) {
     EXPECT_EQ(fromDisk([] { return SaveGameManager::getTotalMoney(); }), 1120);
     EXPECT_EQ(SaveGameManager::getTimesPlayed(), 1);
     EXPECT_EQ(label("Label_FINAL_SCORE").text, "120");
+    EXPECT_EQ(label("Value_Total_Cash").text, "1120") << "the cash total with this race's score";
     EXPECT_EQ(hud().finalizedScore(), 120);
     ASSERT_TRUE(runUntil([&] { return frozen(); }, 3));
     EXPECT_EQ(SaveGameManager::getTotalMoney(), 1120);  // once
@@ -69,6 +70,9 @@ TEST_F(RaceResultsTest, BestScoreIsSavedOnlyWhenGreaterOnceThePanelHasArrived) {
         crash();
         ASSERT_TRUE(runUntil([&] { return shown("Panel_GameOver"); }, 3));
         EXPECT_FLOAT_EQ(SaveGameManager::getBestSprintScoreNormal(), std::max(c.stored, 0.0f));  // not yet
+        // The panel shows the best score this race leaves, a new best with its banner.
+        EXPECT_EQ(label("Value_Best_Score").text, std::to_string(static_cast<int>(c.best)));
+        EXPECT_EQ(shown("Panel_New_Best"), c.overtakes * 10 > std::max(c.stored, 0.0f));
         ASSERT_TRUE(runUntil([&] { return frozen(); }, 3));
         EXPECT_FLOAT_EQ(SaveGameManager::getBestSprintScoreNormal(), c.best);
         if (c.stored < 0) {

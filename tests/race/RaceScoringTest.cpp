@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "engine/ui/UILabel.h"
@@ -30,10 +32,43 @@ TEST_F(RaceScoringTest, FiveQuickOvertakesScoreFiftyAndTheFifthReusesTheFirstTex
     EXPECT_FLOAT_EQ(at("WowText_2").x, -10 * 5 + 60);
     EXPECT_FLOAT_EQ(at("WowText_3").x, 10 * 5 + 60);
     EXPECT_FLOAT_EQ(at("WowText_4").x, 30 * 5 + 60);
-    for (const char* name : {"WowText_1", "WowText_2", "WowText_3", "WowText_4"}) {
+    for (const char* name : {"WowText_1", "WowText_2", "WowText_3", "WowText_4"})
         EXPECT_EQ(label(name).text, "+10");
-        EXPECT_NEAR(at(name).y, -330, 2);
+    for (const char* name : {"WowText_1", "WowText_3", "WowText_4"}) EXPECT_NEAR(at(name).y, -330, 2) << name;
+    // The second text stood where the fifth starts: it has moved up out of its way.
+    EXPECT_GT(at("WowText_2").y, at("WowText_1").y + label("WowText_1").fontSize);
+}
+
+TEST_F(RaceScoringTest, TextsOfQuickOvertakesNeverCoverOneAnother) {
+    load();
+    startRace();
+    struct Overtake {
+        double after;  // seconds after the one before
+        float x;       // the world x of the car passed
+    };
+    // Cars passed in one lane, in neighbouring lanes, and all four texts on screen at once.
+    const Overtake overtakes[] = {{0, -10},    {0.1, -10}, {0.05, -8}, {0.3, 10},
+                                  {0.05, -10}, {0.6, 30},  {0.2, 30}};
+    auto box = [&](const char* name) {
+        const glm::vec3 p = at(name);
+        const float half = 0.55f * label(name).fontSize * 3 * 0.5f, h = label(name).fontSize;
+        return glm::vec4(p.x - half, p.y, p.x + half, p.y + h);
+    };
+    const char* names[] = {"WowText_1", "WowText_2", "WowText_3", "WowText_4"};
+    for (const Overtake& o : overtakes) {
+        run(o.after);
+        hud().playWow(o.x, 150);
+        for (int f = 0; f < 6; ++f, frame())
+            for (int i = 0; i < 4; ++i)
+                for (int j = i + 1; j < 4; ++j) {
+                    if (at(names[i]).x >= 5000 || at(names[j]).x >= 5000) continue;
+                    const glm::vec4 a = box(names[i]), b = box(names[j]);
+                    EXPECT_FALSE(a.x < b.z && b.x < a.z && a.y < b.w - 1 && b.y < a.w - 1)
+                        << names[i] << " and " << names[j] << " overlap at " << gameTime() << " s";
+                }
     }
+    run(3);
+    for (const char* name : names) EXPECT_FLOAT_EQ(at(name).x, 5000) << name << " rose and was parked";
 }
 
 TEST_F(RaceScoringTest, OvertakeTextRisesFadesAndIsParked) {
@@ -118,6 +153,42 @@ TEST_F(RaceScoringTest, SpeedUpLabelBlinksSevenTimesThenStaysHidden) {
         }
     }
     EXPECT_EQ(changes, 7);
+    EXPECT_FALSE(shown("Label_Speed_Up"));
+}
+
+TEST_F(RaceScoringTest, AfterACrashTheSpeedShownRunsDownAndNoSpeedUpLabelBlinks) {
+    load();
+    startRace();
+    car().setEnabled(false);  // holds its speed
+    car().curSpeed = 243;
+    run(0.3);
+    EXPECT_EQ(label("Value_Speed").text, "243");
+    // Crash a moment before the first speed-up is due (21 s after the scene started) and just as one blinks.
+    ASSERT_TRUE(runUntil([&] { return gameTime() > 20.5; }, 30));
+    crash();
+    const float carSpeed = car().curSpeed;
+    std::vector<int> shownSpeeds;
+    bool bannerShown = false;
+    for (int f = 0; f < 72; ++f) {  // until the results freeze the world, 1.25 s after the crash
+        frame();
+        bannerShown |= shown("Label_Speed_Up");
+        const std::string& t = label("Value_Speed").text;
+        shownSpeeds.push_back(t.empty() ? 0 : std::stoi(t));
+    }
+    EXPECT_FALSE(bannerShown) << "no speed-up label over a finished race";
+    EXPECT_TRUE(std::is_sorted(shownSpeeds.rbegin(), shownSpeeds.rend())) << "the speed shown only falls";
+    EXPECT_EQ(shownSpeeds.back(), 0) << "and reaches nothing";
+    EXPECT_GE(car().curSpeed, carSpeed) << "the car itself keeps its speed (the camera runs on with it)";
+}
+
+TEST_F(RaceScoringTest, ASpeedUpLabelBlinkingAtACrashGoesOut) {
+    load();
+    startRace();
+    ASSERT_TRUE(runUntil([&] { return shown("Label_Speed_Up"); }, 25));
+    crash();
+    run(0.1);
+    EXPECT_FALSE(shown("Label_Speed_Up"));
+    run(3);
     EXPECT_FALSE(shown("Label_Speed_Up"));
 }
 

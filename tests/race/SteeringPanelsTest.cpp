@@ -9,6 +9,7 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "race/HUDManager.h"
 #include "race/RaceHints.h"
 #include "race/RaceScreenWorld.h"
@@ -68,6 +69,19 @@ TEST_F(SteeringPanelsTest, EachSchemeShowsItsPanelsAndReleasesThePedals) {
         EXPECT_FALSE(car().brakePressed);
         EXPECT_TRUE(shown("Button_Selektor"));
     }
+}
+
+TEST_F(SteeringPanelsTest, TheTiltSchemeShowsOneHintAndDrawsNothingOverTheRoad) {
+    load();
+    startRace();  // the lane hint of the first seconds is up
+    ASSERT_TRUE(shown("Arrows_Hint"));
+    hud().steering.SwitchSteeringPanelTo(ControllerMode::ANALOG, AccelerationMode::MANUAL);
+    frame();
+    EXPECT_FALSE(shown("Arrows_Hint")) << "\"tap left or right\" beside the tilt hint";
+    EXPECT_TRUE(shown("Zone_Tilt_Hint"));
+    // The pedal zones take the halves of the screen but draw nothing there; their badges keep to the corners.
+    for (const char* zone : {"Zone_Brake", "Zone_Gas"})
+        EXPECT_EQ(object(zone).getComponent<eng::UISprite>()->color.a, 0) << zone;
 }
 
 TEST_F(SteeringPanelsTest, EveryRaceStartsWithTouchButtonsAndAutomaticAccelerationWhateverWasSaved) {

@@ -306,6 +306,7 @@ def button(name, pos, w, h, color, rim, depth, target, op, key=None, icon_tex=No
     kids = [node(name + "_Rim", (0, -6), [sprite(w, h, rim, depth)])]
     font = font or round(min(h * 0.4, 40))
     if icon_tex and key:
+        comps.append({"type": "UIMirror"})  # the icon stands after the label in Arabic
         isz = icon_size or round(h * 0.5)
         kids.append(node(name + "_Icon", (-w / 2 + isz / 2 + 22, 0),
                          [sprite(isz, isz, "#ffffff", depth + 2, texture=icon_tex)]))
@@ -349,8 +350,9 @@ def card(name, pos, w, h, depth, children=None, color=PANEL, edge=PANEL_EDGE):
 
 def dialog(name, depth, children, alpha="d9"):
     """A dialog panel: hidden and transparent until MManager fades it in."""
-    return node(name, None, [{"type": "UIPanel", "alpha": 0}], [dim(name + "_Dim", depth, alpha)] + children,
-                active=False)
+    # Rows of cards and buttons run from the right in Arabic.
+    return node(name, None, [{"type": "UIPanel", "alpha": 0}, {"type": "UIMirror"}],
+                [dim(name + "_Dim", depth, alpha)] + children, active=False)
 
 
 def title(name, pos, key, depth, size=52, w=900):
@@ -534,7 +536,7 @@ def options_dialog():
     return dialog("Dialog_Options", base, [
         card("Options_Card", (0, 0), 760, 730, base + 2, [
             node("Options_Icon", (-180, 315), [sprite(56, 56, "#ffffff", base + 4, texture="textures/ui/icon_gear.png")]),
-            title("Options_Title", (0, 315), "label_options", base + 4, size=46, w=300),
+            title("Options_Title", (0, 315), "label_options", base + 4, size=46, w=290),
             node("OptionsSliderManager", None, [{"type": "OptionsSliderManager"}],
                  row("Sound", 242, "label_sound", "SfxToggleChanged", "SoundSliderChanged") +
                  row("Music", 172, "label_music", "MusicToggleChanged", "MusicSliderChanged")),
@@ -586,10 +588,10 @@ def cars_dialog():
                 node("Watch_Car_%d_Locked" % n, (0, 0), [label(w - 24, 34, 22, base + 9, key="label_locked")]),
                 node("Watch_Car_%d_Backing" % n, (0, -96), [sprite(w - 20, 72, PANEL, base + 8, radius=18)]),
                 node("Watch_Car_%d_Button" % n, (0, -96), [sprite(w - 28, 64, ORANGE, base + 9, radius=16)],
-                     [node("Watch_Car_%d_Icon" % n, (-(w - 28) / 2 + 26, 0),
-                           [sprite(34, 34, "#ffffff", base + 10, texture="textures/ui/icon_video.png")]),
-                      node("Watch_Car_%d_Label" % n, (16, 0), [label(w - 80, 64, 20, base + 10,
-                                                                     key="label_watch_video", maxWidth=w - 80)])]),
+                     [node("Watch_Car_%d_Icon" % n, (-(w - 28) / 2 + 22, 0),
+                           [sprite(28, 28, "#ffffff", base + 10, texture="textures/ui/icon_video.png")]),
+                      node("Watch_Car_%d_Label" % n, (20, 0), [label(w - 84, 64, 20, base + 10,
+                                                                     key="label_watch_video", maxWidth=w - 84)])]),
             ])
             kids.append(watch)
         cards.append(node("Car_%d" % n, (x, -20), [
@@ -639,11 +641,11 @@ def logo(pos, scale=1.0, anchor_to=None, depth=10):
         comps.append(anchor_to)
     e = 150 * scale
     return node("Logo", pos, comps, [
-        node("Logo_Emblem", (-215 * scale, -4 * scale), [sprite(e, e, "#ffffff", depth, texture="textures/ui/logo_emblem.png")]),
+        node("Logo_Emblem", (-226 * scale, -4 * scale), [sprite(e, e, "#ffffff", depth, texture="textures/ui/logo_emblem.png")]),
         node("Logo_Name", (60 * scale, 18 * scale), [label(400 * scale, 100 * scale, 78 * scale, depth + 1,
                                                            text="VORLANA", color=YELLOW, outline=3 * scale,
                                                            outlineColor="#7a4d00", shadowOffset=[0, -5 * scale])]),
-        node("Logo_Tagline", (60 * scale, -42 * scale), [label(420 * scale, 40 * scale, 26 * scale, depth + 1,
+        node("Logo_Tagline", (60 * scale, -42 * scale), [label(400 * scale, 40 * scale, 26 * scale, depth + 1,
                                                                key="label_tagline", color="#dfe7ff", bold=False)]),
     ])
 

@@ -70,6 +70,18 @@ def wheel(name, diameter, width):
     return obj(name, comps=[renderer(mats, parts)])
 
 
+def running_lights():
+    """Lamps that glow with the scene, apart from the bodywork: the rain light's halo, and the low beam's
+    pool on the road ahead (the flash's own light objects stay off until flashed)."""
+    mats = [mat("tail_glow", "#ff3520", texture="traffic/textures/glow.png", blend="Additive", unlit=True, glow=True),
+            mat("low_beam", "#8a826e", texture="textures/env/headlight_beam.png", blend="Additive", unlit=True,
+                glow=True, glowGrows=False)]
+    return obj("running_lights", comps=[renderer(mats, [
+        part("quad", (0, 2.4, -17.4), (3.4, 2.6, 1), 0),   # the rain light's halo
+        part("plane", (0, 0.07, 40), (1.3, 1, 4.4), 1),    # low beam on the road (planes are 10 across)
+    ])])
+
+
 def car_body_renderer():
     mats = [
         mat("car_chasis", "#ffffff", texture="textures/cars/livery0_chasis.png", specular=0.6, shininess=48),
@@ -178,6 +190,7 @@ def car0():
         obj("rear_left_dummy", (-rx, rear_d / 2, rz)),
         obj("rear_right_dummy", (rx, rear_d / 2, rz)),
         obj("shadow_dummy"),
+        running_lights(),
         lamp("stop_left", (-3.5, 4.6, -17.65), "left_flare_mirror"),
         lamp("stop_right", (3.5, 4.6, -17.65), "right_flare_mirror"),
         lamp("stop_middle", (0, 2.95, -17.3), "middle_flare_mirror"),
@@ -222,12 +235,16 @@ def weather():
         "shapeSize": [220, 2, 220], "space": "World", "stretch": 0.028}}
     write("particles/my_rain", {"object": obj("my_rain", rotation=[0, 0, 4], comps=[rain],
                                               comment="Rain over one road piece; slanted a little by the wind.")})
-    snow = {"type": "ParticleEmitter", "settings": {
-        "maxParticles": 900, "emissionRate": 200, "lifetimeMin": 4.0, "lifetimeMax": 4.6,
-        "velocityMin": [-4, -13, -3], "velocityMax": [4, -9, 3], "sizeStart": 0.8, "sizeEnd": 0.6,
-        "colorStart": [1, 1, 1, 0.75], "colorEnd": [1, 1, 1, 0.0], "shape": "Box", "shapeSize": [220, 2, 220],
-        "space": "World"}}
-    write("particles/snow_low_2", {"object": obj("snow_low_2", comps=[snow], comment="Light snow over one road piece.")})
+    # The desert's weather: sand blown across the road by the wind, low and in streaks, from the emitter
+    # the game knows as its snow.
+    sand = {"type": "ParticleEmitter", "settings": {
+        "maxParticles": 800, "emissionRate": 300, "lifetimeMin": 2.0, "lifetimeMax": 2.6,
+        "velocityMin": [34, -5, -8], "velocityMax": [52, 1, -2], "sizeStart": 0.5, "sizeEnd": 0.8,
+        "colorStart": [0.9, 0.76, 0.55, 0.45], "colorEnd": [0.82, 0.68, 0.5, 0.0], "shape": "Box",
+        "shapeSize": [240, 22, 220], "space": "World", "stretch": 0.14}}
+    # The emitter is placed 47 above the road; the sand blows in the lowest 20 or so.
+    write("particles/snow_low_2", {"object": obj("snow_low_2", comment="Sand blowing across one road piece, low over "
+                                                 "the desert.", children=[obj("sand", (0, -36, 0), comps=[sand])])})
 
 
 # --- Road pieces --------------------------------------------------------------------------------------
@@ -240,8 +257,8 @@ def dashes(x, material, count=8, length=12.0, width=0.9):
 
 def road_surface(desert):
     asphalt = "textures/road/asphalt_desert.png" if desert else "textures/road/asphalt.png"
-    mats = [mat("asphalt", "#ffffff", texture=asphalt, textureScale=[3, 7], specular=0.08),
-            mat("line", "#f4f4f0" if not desert else "#efe9d6", specular=0.1)]
+    mats = [mat("asphalt", "#ffffff", texture=asphalt, textureScale=[3, 7], specular=0.08, wet=1),
+            mat("line", "#f4f4f0" if not desert else "#efe9d6", specular=0.1, wet=0.5)]
     half = 46 if not desert else 44
     p = [part("box", (0, -0.1, 0), (half * 2, 0.2, PIECE), 0),
          part("box", (-40, 0.02, 0), (1.2, 0.04, PIECE), 1),
@@ -316,10 +333,13 @@ def tree(name, x, z, rnd, autumn=False):
 
 
 def street_lamp(name, x, z, side):
-    mats = [mat("pole", "#5a5f66", specular=0.5), mat("lamp", "#fff7da", emissive=[0.3, 0.28, 0.2])]
+    mats = [mat("pole", "#5a5f66", specular=0.5), mat("lamp", "#fff7da", emissive=[0.55, 0.52, 0.42]),
+            mat("lamp_glow", "#fff1c8", texture="traffic/textures/glow.png", blend="Additive", unlit=True,
+                glow=True)]
     p = [part("cylinder", (0, 11, 0), (0.8, 11, 0.8), 0),
          part("box", (-side * 4, 22, 0), (8, 0.5, 0.7), 0),
-         part("box", (-side * 7.5, 21.6, 0), (2.4, 0.6, 1.4), 1)]
+         part("box", (-side * 7.5, 21.6, 0), (2.4, 0.6, 1.4), 1),
+         part("quad", (-side * 7.5, 21.2, -0.9), (6, 4, 1), 2)]
     return obj(name, (x, 0, z), comps=[renderer(mats, p)])
 
 
@@ -377,11 +397,14 @@ def cactus(name, x, z, rnd):
 def desert_lamp(name, x, z, side):
     """A tall road lamp with a sodium light and its pool of light on the road."""
     mats = [mat("pole", "#4a4e55", specular=0.4), mat("lamp", "#ffc36b", emissive=[1.0, 0.7, 0.35], unlit=True),
-            mat("pool", "#ffb060", texture="textures/env/light_pool.png", blend="Additive", unlit=True)]
+            mat("pool", "#ffb060", texture="textures/env/light_pool.png", blend="Additive", unlit=True),
+            mat("lamp_glow", "#ffb45a", texture="traffic/textures/glow.png", blend="Additive", unlit=True,
+                glow=True)]
     p = [part("cylinder", (0, 12, 0), (0.9, 12, 0.9), 0),
          part("box", (-side * 5, 24, 0), (10, 0.5, 0.8), 0),
          part("box", (-side * 9.5, 23.5, 0), (3, 0.6, 1.6), 1),
-         part("plane", (-side * 14, 0.05 - 0, 0), (5.0, 1, 5.0), 2)]
+         part("plane", (-side * 14, 0.05 - 0, 0), (5.0, 1, 5.0), 2),
+         part("quad", (-side * 9.5, 23.0, -1.0), (7, 4.5, 1), 3)]
     light = obj("lamp_light", (-side * 9.5, 22, 0), comps=[{"type": "Light", "kind": "Point", "color": [1.0, 0.72, 0.4],
                                                            "intensity": 2.2, "range": 70}])
     return obj(name, (x, 0, z), comps=[renderer(mats, p)], children=[light])
@@ -475,27 +498,34 @@ def scene(name, desert, race_screen=True, traffic=True):
     else:
         objects.append(obj("HUDManagerNoUI", comps=[{"type": "HUDManagerNoUI"}]))
 
-    sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_day.png",
+    # The desert by night; the suburb under rain, so under an overcast sky.
+    sky = mat("sky", "#ffffff", texture="textures/env/sky_night.png" if desert else "textures/env/sky_rain.png",
               unlit=True, fog=False)
-    objects.append(obj("Main Camera", (0, 42, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
+    objects.append(obj("Main Camera", (0, 32, -205), tag="MainCamera", rotation=[6, 0, 0], comps=[
         {"type": "Camera", "fieldOfView": 15, "nearPlane": 2, "farPlane": 1400},
         {"type": "CameraShakerMover"},
+        # The picture's feel: wider near top speed, shaken on hits and crashes.
+        {"type": "ChaseCameraFeel"},
     ], children=[obj("sky_backdrop", (0, 123, 1250), rotation=[-6, 0, 0], comps=[
         # Level with the horizon, just above the fogged end of the road (see the sky textures).
         renderer([sky], [part("quad", (0, 0, 0), (1000, 140, 1))])])]))
 
     if desert:
+        # Night: the lamps' halos large and bright.
         objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.12, 0.19, 0.38],
                                                     "ambientColor": [0.25, 0.3, 0.45], "fog": True,
-                                                    "fogColor": [0.12, 0.19, 0.38], "fogStart": 220, "fogEnd": 950}]))
+                                                    "fogColor": [0.12, 0.19, 0.38], "fogStart": 220, "fogEnd": 950,
+                                                    "glowScale": 1.8, "glowStrength": 1.6}]))
         objects.append(obj("Moon", rotation=[38, 25, 0], comps=[{"type": "Light", "kind": "Directional",
                                                                "color": [0.66, 0.74, 1.0], "intensity": 0.8}]))
     else:
-        objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.83, 0.91, 0.96],
-                                                    "ambientColor": [0.5, 0.55, 0.62], "fog": True,
-                                                    "fogColor": [0.83, 0.91, 0.96], "fogStart": 260, "fogEnd": 980}]))
+        # Rain: a grey horizon, a wet road, a weak sun behind the clouds and the lamps' halos faint by day.
+        objects.append(obj("RenderSettings", comps=[{"type": "RenderSettings", "skyColor": [0.66, 0.71, 0.76],
+                                                    "ambientColor": [0.5, 0.54, 0.6], "fog": True,
+                                                    "fogColor": [0.71, 0.74, 0.77], "fogStart": 230, "fogEnd": 920,
+                                                    "glowStrength": 0.55, "wetness": 0.8}]))
         objects.append(obj("Sun", rotation=[48, -35, 0], comps=[{"type": "Light", "kind": "Directional",
-                                                              "color": [1.0, 0.97, 0.9], "intensity": 1.1}]))
+                                                              "color": [0.88, 0.9, 0.96], "intensity": 0.8}]))
 
     spawner = {"type": "RandomCarSpawner", "lanes": LANES}
     if traffic:

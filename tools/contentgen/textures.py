@@ -239,23 +239,45 @@ def headlight_beam(u, v, x, y):
 # Only a narrow band of sky shows over the fogged end of the road: the top half of each texture is sky,
 # the far hills or mesas start at about 0.62 and melt into the fog colour at the bottom.
 
+def suburb_skyline(c, u, v, near, far, fog, clear):
+    """The suburb's far hills and tree line over the sky colour c, in two greens, melting into the fog
+    down to `clear`; the same skyline by day and under rain."""
+    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
+    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
+    if v > trees:
+        green = mix(hexcol(near), hexcol(far), sky_day.hills.value(u * 3 % 1.0, v))
+        c = mix(green, fog, smoothstep(trees, clear, v))
+    return c
+
+
 def sky_day(u, v, x, y):
     top, horizon, fog = hexcol("#4a9be3"), hexcol("#cde4f2"), hexcol("#d4e8f5")
     c = mix(top, horizon, smoothstep(0.0, 0.62, v))
     cl = sky_day.clouds.value(u, v * 1.3 % 1.0)
     cloud = smoothstep(0.52, 0.7, cl) * (1 - smoothstep(0.45, 0.6, v))
     c = mix(c, mix(hexcol("#ffffff"), hexcol("#dfe8f0"), smoothstep(0.62, 0.8, cl)), cloud * 0.9)
-    hill = 0.66 - 0.05 * sky_day.hills.value(u, 0.5) - 0.02 * math.sin(u * 2 * math.pi * 5)
-    trees = hill - 0.025 * sky_day.tree.value(u * 4 % 1.0, 0.3)
-    if v > trees:
-        far = mix(hexcol("#86ad9a"), hexcol("#9fbfb4"), sky_day.hills.value(u * 3 % 1.0, v))
-        c = mix(far, fog, smoothstep(trees, 0.9, v))
-    return c
+    return suburb_skyline(c, u, v, "#86ad9a", "#9fbfb4", fog, 0.9)
 
 
 sky_day.clouds = Fractal(71, 4, 5)
 sky_day.hills = Fractal(72, 4, 3)
 sky_day.tree = Fractal(73, 32, 2)
+
+
+def sky_rain(u, v, x, y):
+    """The suburb under rain: a low, heavy overcast, darker above, brightening towards a grey horizon."""
+    top, horizon, fog = hexcol("#5d6773"), hexcol("#a9b3bc"), hexcol("#b4bdc5")
+    c = mix(top, horizon, smoothstep(0.0, 0.64, v))
+    # Rolls of cloud: darker bellies over lighter gaps, stretched sideways by the wind.
+    cl = sky_rain.clouds.value(u, v * 1.6 % 1.0)
+    streak = sky_rain.streaks.value(u * 3 % 1.0, v * 0.5)
+    c = mix(c, hexcol("#4b545f"), smoothstep(0.45, 0.75, cl) * (1 - smoothstep(0.3, 0.62, v)) * 0.75)
+    c = mix(c, hexcol("#c3cbd2"), smoothstep(0.6, 0.85, streak) * smoothstep(0.25, 0.55, v) * 0.35)
+    return suburb_skyline(c, u, v, "#7d8c88", "#919e9c", fog, 0.86)
+
+
+sky_rain.clouds = Fractal(74, 4, 5)
+sky_rain.streaks = Fractal(75, 6, 3)
 
 
 def sky_night(u, v, x, y):
@@ -332,6 +354,7 @@ smoke_puff.noise = Fractal(95, 4, 3)
 
 
 
+
 def main():
     for n in range(len(LIVERIES)):
         out(f"textures/cars/livery{n}_chasis.png", 64, 64, image(64, 64, livery_chassis(n)))
@@ -357,6 +380,7 @@ def main():
     out("textures/env/headlight_beam.png", 64, 64, image(64, 64, headlight_beam))
     out("textures/env/sky_day.png", 512, 128, image(512, 128, sky_day))
     out("textures/env/sky_night.png", 512, 128, image(512, 128, sky_night))
+    out("textures/env/sky_rain.png", 512, 128, image(512, 128, sky_rain))
     out("textures/env/smoke_puff.png", 32, 32, image(32, 32, smoke_puff))
     w, h, pix = flame_sheet()
     out("sprites/muzzle_flash_sheet.png", w, h, pix)

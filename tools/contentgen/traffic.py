@@ -110,6 +110,26 @@ def textures():
         return (1, 1, 1, smooth(1.0, 0.25, d) * 0.9)
     write_png("effects/smoke.png", 64, 64, puff)
 
+    # A torn shard of bodywork and carbon for the crash's debris: a jagged dark piece with a lit edge.
+    corners = [0.46, 0.22, 0.4, 0.3, 0.47, 0.18, 0.36]
+
+    def shard(x, y):
+        u, v = (x + 0.5) / 32, (y + 0.5) / 32
+        a = math.atan2(0.5 - v, u - 0.5)
+        d = math.hypot(u - 0.5, v - 0.5)
+        k = (a + math.pi) / (2 * math.pi) * len(corners)
+        i, t = int(k) % len(corners), k - int(k)
+        edge = corners[i] * (1 - t) + corners[(i + 1) % len(corners)] * t
+        if d > edge:
+            return (0, 0, 0, 0)
+        rim = smooth(edge - 0.09, edge - 0.02, d)
+        dark, lit, red = (0.17, 0.18, 0.21), (0.73, 0.75, 0.78), (0.55, 0.11, 0.11)
+        rgb = [dark[c] + (lit[c] - dark[c]) * rim * 0.8 for c in range(3)]
+        if v < 0.45:
+            rgb = [rgb[c] + (red[c] - rgb[c]) * 0.35 * (1 - rim) for c in range(3)]
+        return (rgb[0], rgb[1], rgb[2], 1 - smooth(edge - 0.015, edge, d))
+    write_png("effects/debris.png", 32, 32, shard)
+
 
 GLOW_TEX = "traffic/textures/glow.png"
 POOL_TEX = "traffic/textures/light_pool.png"
@@ -130,8 +150,8 @@ def car_materials(paint):
         mat("head", "#fff7df", emissive=[1.0, 0.95, 0.82], unlit=True),   # 6
         mat("tail", "#b3160d", emissive=[0.62, 0.04, 0.02], unlit=True),  # 7
         mat("plate", "#e9e7dc", specular=0.3),                      # 8
-        mat("tail_glow", "#ff3520", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True),  # 9
-        mat("head_glow", "#fff0cc", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True),  # 10
+        mat("tail_glow", "#ff3520", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True, glow=True),  # 9
+        mat("head_glow", "#fff0cc", texture=GLOW_TEX, blend="Additive", unlit=True, fog=True, glow=True),  # 10
         mat("amber", "#e8902a", emissive=[0.45, 0.22, 0.02], unlit=True),  # 11: unlit indicator lenses
     ]
 
@@ -180,7 +200,7 @@ def mirrors(w, y, z):
 def stop_lamp(name, x, y, z, lw, lh, mirror_name):
     """A brake light: a bright lens over the tail lamp and its halo; off until the car brakes."""
     lens = mat("brake", "#ff2414", emissive=[1.0, 0.12, 0.05], unlit=True)
-    halo = mat("brake_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True)
+    halo = mat("brake_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
     flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True)
     return obj(name, (x, y, z), comps=[renderer([lens, halo], [
         part("box", (0, 0, -0.05), (lw * 0.92, lh * 0.92, 0.1), 0),
@@ -192,7 +212,7 @@ def stop_lamp(name, x, y, z, lw, lh, mirror_name):
 def signal_lamp(name, side, w, front_z, rear_z, y_front, y_rear):
     """A turn signal: amber lamps at the front and rear corner of one side, blinking together."""
     lamp = mat("signal", "#ffb21f", emissive=[1.0, 0.62, 0.06], unlit=True)
-    halo = mat("signal_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True)
+    halo = mat("signal_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
     flare = mat("signal_flare", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True)
     x = side * (w / 2 - 0.45)
     parts = [
@@ -218,8 +238,8 @@ def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2,
     """The named children every traffic car has, fitted to its size and lamp positions."""
     lw, lh = tail_lamp
     lx = tail_x if tail_x is not None else w / 2 - lw / 2 - 0.35
-    flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True)
-    beam = mat("light_pool", "#fff2d0", texture=POOL_TEX, blend="Additive", unlit=True)
+    flare = mat("flare", "#ff3020", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True)
+    beam = mat("light_pool", "#fff2d0", texture=POOL_TEX, blend="Additive", unlit=True, glow=True, glowGrows=False)
     length = front + back
     trig_h = max(5.0, height * 0.8)
     # The side volumes lie just outside the body, beyond the player's box (6.2 either side of the car, and
@@ -241,11 +261,40 @@ def standard_children(w, front, back, lamp_y_rear, lamp_y_front, tail_lamp=(2.2,
             comps=[renderer([flare], [part("quad", (0, 0, 0), (lw * 4, lh * 6, 1))])]),
         obj("shadow", (0, 0, (front - back) / 2),
             comps=[{"type": "BlobShadowRenderer", "size": r((w + 2.0, length + 3.0)), "opacity": 0.55}]),
+        # The pool of the headlights on the road ahead (a plane is 10 across).
         obj("tr_light_ground", (0, 0.07, front + 26),
-            comps=[renderer([beam], [part("plane", (0, 0, 0), (w * 1.1, 1, 48))])]),
+            comps=[renderer([beam], [part("plane", (0, 0, 0), (w * 0.15, 1, 4.8))])]),
     ]
     kids.extend(extra)
     return kids
+
+
+def big_rear(w, z, top, bottom, materials):
+    """Parts lighting a big vehicle's back at z: a row of amber clearance lamps and red corner markers
+    under the roof edge with their halos, red-and-white tape low down, and a soft wash of light over the
+    doors. Adds its materials to `materials`; returns the parts."""
+    first = len(materials)
+    materials += [mat("clearance", "#ffb21f", emissive=[1.0, 0.6, 0.08], unlit=True),
+                  mat("marker", "#ff2414", emissive=[0.95, 0.1, 0.05], unlit=True),
+                  mat("tape_red", "#e0301e", emissive=[0.35, 0.04, 0.02], specular=0.6),
+                  mat("tape_white", "#f4f1ea", emissive=[0.3, 0.3, 0.28], specular=0.6),
+                  mat("lamp_glow", "#ffa21a", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True),
+                  mat("marker_glow", "#ff2a18", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True),
+                  mat("wash", "#4a4438", texture=GLOW_TEX, blend="Additive", unlit=True, glow=True, glowGrows=False)]
+    amber, red, tape_red, tape_white, amber_glow, red_glow, wash = range(first, first + 7)
+    p = []
+    for i in range(5):
+        x = (i - 2) * (w - 3.0) / 4
+        p.append(part("box", (x * 0.55, top - 0.6, z - 0.05), (0.7, 0.45, 0.1), amber))
+        p.append(part("quad", (x * 0.55, top - 0.6, z - 0.2), (2.0, 1.6, 1), amber_glow))
+    for s in (-1, 1):
+        p.append(part("box", (s * (w / 2 - 0.5), top - 0.6, z - 0.05), (0.6, 0.9, 0.1), red))
+        p.append(part("quad", (s * (w / 2 - 0.5), top - 0.6, z - 0.2), (2.2, 2.6, 1), red_glow))
+    for k in range(8):
+        x = -w / 2 + 0.9 + k * (w - 1.8) / 7
+        p.append(part("box", (x, bottom, z - 0.06), ((w - 1.8) / 8, 0.55, 0.06), tape_red if k % 2 else tape_white))
+    p.append(part("quad", (0, (top + bottom) / 2, z - 0.1), (w * 0.95, (top - bottom) * 0.95, 1), wash))
+    return p
 
 
 def traffic_car(name, comment, paint, w, front, back, height, body_parts, lamps, flags=None, extra_children=(),
@@ -398,6 +447,7 @@ def truck():
                                        mat("trailer", "#e6e4de", specular=0.35),
                                        mat("band", "#1d4f91", specular=0.5),
                                        mat("reflector", "#d83a1c", emissive=[0.25, 0.03, 0.0])]
+    p += big_rear(w, -34.8, 21.6, 5.6, mats)
     traffic_car("truck", "A big lorry: a blue cab pulling a long white box trailer. Keeps to lanes 2 and 3.",
                 "#1d4f91", w, front, back, 22, p,
                 {"rear_y": 4.0, "front_y": 4.2, "tail": (2.6, 1.0), "tail_x": w / 2 - 1.8},
@@ -426,6 +476,7 @@ def bus():
                                        mat("skirt", "#2f6a3c", specular=0.5),
                                        mat("destination", "#ffb84a", emissive=[0.9, 0.55, 0.1], unlit=True)]
     assert mat_dest == len(mats) - 1
+    p += big_rear(w, -32.0, 16.8, 4.2, mats)
     traffic_car("bus", "A yellow and green town bus. Keeps to lanes 2 and 3.", "#f2c230", w, front, back, 18, p,
                 {"rear_y": 5.5, "front_y": 4.4, "tail": (1.4, 2.6), "tail_x": w / 2 - 1.0},
                 flags={"isBig": True}, materials=mats)
@@ -520,10 +571,12 @@ def ambulance():
 
 # --- Rocket and explosions -----------------------------------------------------------------------------------
 
-def explosion(name, comment, drop, scale, reused=False):
+def explosion(name, comment, drop, scale, reused=False, crash=False):
     """A fireball flip-book with bursts of sparks and smoke; it removes itself when the flip-book ends,
     or, `reused`, only hides until its owner shows it again (each rocket keeps its own explosion).
-    `drop` lowers the visuals below the effect's origin (the crash places it 20 above the road)."""
+    `drop` lowers the visuals below the effect's origin (the crash places it 20 above the road).
+    A `crash` throws debris too, with more sparks and a heavier smoke, and rolls on down the road with the
+    car's momentum (ExplosionDrift), so the player sees it until the results come up."""
     fire_mat = mat("fireball", "#ffffff", texture="effects/fireball_sheet.png", textureScale=[0.25, 0.25],
                    textureOffset=[0, 0.75], blend="Additive", unlit=True)
     sparks = {"type": "ParticleEmitter", "playOnAwake": False, "burstOnEnable": 70, "settings": {
@@ -542,12 +595,28 @@ def explosion(name, comment, drop, scale, reused=False):
                           "drag": 1.0, "sizeStart": 6 * scale, "sizeEnd": 18 * scale, "shape": "Sphere",
                           "shapeSize": [4 * scale, 2 * scale, 4 * scale],
                           "colorStart": [0.2, 0.19, 0.18, 0.8], "colorEnd": [0.35, 0.34, 0.33, 0.0], "space": "Local"}}
+    bursts = [obj("sparks", comps=[sparks]), obj("flames", comps=[flames]), obj("smoke", comps=[smoke])]
+    root = []
+    if crash:
+        sparks["burstOnEnable"], sparks["settings"]["maxParticles"] = 90, 100
+        smoke["burstOnEnable"] = 30
+        smoke["settings"].update({"maxParticles": 32, "velocityMin": [-4, 8, -2], "velocityMax": [4, 18, 6],
+                                  "sizeStart": 8.5, "sizeEnd": 26, "colorStart": [0.13, 0.12, 0.12, 0.85],
+                                  "colorEnd": [0.3, 0.29, 0.28, 0.0]})
+        debris = {"type": "ParticleEmitter", "playOnAwake": False, "burstOnEnable": 34, "texture": "effects/debris.png",
+                  "settings": {"maxParticles": 40, "emissionRate": 0, "lifetimeMin": 0.8, "lifetimeMax": 1.5,
+                               "velocityMin": [-14, 14, -4], "velocityMax": [14, 34, 26], "radialSpeedMin": 6,
+                               "radialSpeedMax": 22, "gravity": [0, -50, 0], "drag": 0.6, "sizeStart": 2.6,
+                               "sizeEnd": 1.8, "shape": "Sphere", "shapeSize": [4, 4, 4],
+                               "colorStart": [1, 1, 1, 1], "colorEnd": [0.8, 0.8, 0.8, 0.9], "space": "Local"}}
+        bursts.append(obj("debris", comps=[debris]))
+        root = [{"type": "ExplosionDrift"}]
     base = -drop
-    doc = {"object": obj(name.split("/")[-1], comment=comment, children=[
+    doc = {"object": obj(name.split("/")[-1], comment=comment, comps=root, children=[
         obj("fireball", (0, base + 6 * scale, -1), comps=[
             renderer([fire_mat], [part("quad", (0, 0, 0), (18 * scale, 18 * scale, 1))]),
             {"type": "SpriteManager", "row": 4, "column": 4, "fps": 24, "destroyable": not reused}],
-            children=[obj("sparks", comps=[sparks]), obj("flames", comps=[flames]), obj("smoke", comps=[smoke])]),
+            children=bursts),
     ])}
     write(name, doc)
 
@@ -595,8 +664,9 @@ def main():
     bus()
     sports()
     ambulance()
-    explosion("effects/crash_explosion", "The player's crash: a fireball with sparks and smoke. Created 20 above "
-              "the road at the car's nose, so its visuals hang lower.", drop=20 - 4, scale=1.25)
+    explosion("effects/crash_explosion", "The player's crash: a fireball with sparks, flames, smoke and flying "
+              "debris, carried on down the road with the car's momentum. Created 20 above the road at the car's "
+              "nose, so its visuals hang lower.", drop=20 - 4, scale=1.25, crash=True)
     explosion("effects/rocket_explosion", "A rocket's hit: a fireball with sparks and smoke at the volume it hit.",
               drop=0, scale=1.0, reused=True)
     rocket()

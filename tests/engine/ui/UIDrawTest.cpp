@@ -280,6 +280,7 @@ TEST_F(UILabels, LongTextWrapsAtTheMaximumWidth) {
     UILabel& l = label("Help", "Hold the brake to keep your speed behind slow cars");
     frame();
     const glm::vec2 oneLine = l.textSize();
+    l.height = 300;  // room for the lines
     l.maxWidth = 200;
     frame();
     EXPECT_LE(l.textSize().x, 200.0f + 1.0f);
@@ -341,4 +342,30 @@ TEST_F(UILabels, AKeyShowsItsTextInTheCurrentLanguage) {
     frame();
     EXPECT_EQ(countdown.displayedText(), "3");
     ui.setLocalization(Localization::shared());  // before `texts` goes
+}
+
+TEST_F(UILabels, ATextTooBigForItsBoxIsDrawnSmallerInsideIt) {
+    UILabel& l = label("Hint", "Tap left or right to change lanes");
+    l.width = 300;
+    l.height = 50;
+    l.fontSize = 32;
+    frame();
+    EXPECT_LE(l.textSize().x, 300.0f + 0.5f);
+    EXPECT_LE(l.textSize().y, 50.0f + 0.5f);
+    EXPECT_NE(l.fitResult(), TextFitResult::Fits);
+    EXPECT_EQ(l.drawnText(), l.text) << "made smaller, not cut";
+    const int renders = l.renderCount();
+    frame(3);
+    EXPECT_EQ(l.renderCount(), renders) << "fitted once, not every frame";
+
+    l.minFontSize = 30;  // too big a minimum for one line, and no room for two: cut short
+    frame();
+    EXPECT_EQ(l.fitResult(), TextFitResult::Ellipsised);
+    EXPECT_TRUE(l.drawnText().ends_with("\xE2\x80\xA6")) << l.drawnText();
+    EXPECT_LE(l.textSize().x, 300.0f + 0.5f);
+
+    l.overflow = UITextOverflow::Visible;  // drawn as it is, leaving the box
+    frame();
+    EXPECT_GT(l.textSize().x, 300.0f);
+    EXPECT_EQ(l.drawnText(), l.text);
 }

@@ -1,9 +1,16 @@
 // Where widgets end up: positions, pivots, inherited alpha, anchors at different screen shapes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "UiTestSupport.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/UIAnchor.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIMirror.h"
 #include "engine/ui/UIPanel.h"
+#include "support/TempAssets.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -133,6 +140,56 @@ TEST_F(UiFixture, AStretchingAnchorSizesItsWidgetToTheScreen) {
     EXPECT_NEAR(cover.height, 384.0f, 1e-3f);
     const glm::vec4 b = cover.uiBounds();
     EXPECT_NEAR(b.z - b.x, ui.rootSize().x, 1e-2f);
+}
+
+TEST_F(UiFixture, AMirrorLaysItsChildrenOutFromTheRightInARightToLeftLanguage) {
+    testing_support::TempAssets assets;
+    const auto folder = assets.root() / "texts";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "English.json") << R"({"label_go": "GO"})";
+    std::ofstream(folder / "Arabic.json") << R"({"@direction": "rtl", "label_go": "انطلق"})";
+    Localization texts;
+    ASSERT_TRUE(texts.loadFolder(folder));
+    ui.setLocalization(texts);
+
+    // A button at (200, 0) with its icon on the left and a left-aligned caption beside it.
+    UIWidget& buttonFace = widget("Button", {200, 0}, {300, 80});
+    GameObject& button = buttonFace.gameObject();
+    button.addComponent<UIMirror>();
+    UIWidget& icon = widget("Icon", {-110, 0}, {40, 40}, 0, &button);
+    icon.collider = true;
+    UILabel& caption = widget<UILabel>("Caption", {-80, 0}, {200, 80}, 0, &button);
+    caption.pivot = {0, 0.5f};  // its box runs right from its place
+    caption.alignment = UITextAlign::Left;
+    GameObject& turned = world.createObject("Turned", &button.transform());
+    turned.transform().setLocalPosition({50, 10, 0});
+    turned.transform().setLocalEulerAngles({0, 0, 30});
+    UIWidget& mark = widget("Mark", {20, 0}, {10, 10}, 0, &turned);
+    UIWidget& corner = widget("Corner", {0, 0}, {50, 50}, 0, &button);
+    corner.gameObject().addComponent<UIAnchor>()->side = UIAnchorSide::TopLeft;
+
+    frame();
+    const glm::vec2 markLtr = mark.uiCenter();
+    const glm::vec2 cornerLtr = corner.uiPosition();
+    expectNear(icon.uiCenter(), {90, 0}, "icon on the left");
+    EXPECT_EQ(caption.drawnAlignment(), UITextAlign::Left);
+
+    texts.setLanguage("Arabic");
+    frame();
+    expectNear(buttonFace.uiCenter(), {200, 0}, "the mirror's own object stays");
+    expectNear(icon.uiCenter(), {310, 0}, "icon on the right");
+    const glm::vec4 b = caption.uiBounds();
+    EXPECT_NEAR(b.x, 80, 1e-3f) << "the caption's box runs left from its mirrored place";
+    EXPECT_NEAR(b.z, 280, 1e-3f);
+    EXPECT_EQ(caption.drawnAlignment(), UITextAlign::Right);
+    expectNear(mark.uiCenter(), {400 - markLtr.x, markLtr.y}, "turns are mirrored too");
+    expectNear(corner.uiPosition(), cornerLtr, "an anchored child keeps its place on the screen");
+    EXPECT_EQ(ui.touchTargetAt({310, 0}), &icon.gameObject()) << "touches follow the drawing";
+
+    button.getComponent<UIMirror>()->setEnabled(false);
+    frame();
+    expectNear(icon.uiCenter(), {90, 0}, "a disabled mirror mirrors nothing");
+    ui.setLocalization(Localization::shared());  // before `texts` goes
 }
 
 // Bottom-corner controls laid out for 16:9 keep their share of a narrower screen: smaller about their

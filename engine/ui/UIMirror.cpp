@@ -1,0 +1,7 @@
+#include "engine/ui/UIMirror.h"
+
+namespace eng {
+
+ENG_COMPONENT(UIMirror) {}
+
+}  // namespace eng
