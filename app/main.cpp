@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "race/controls/DesktopControls.h"
 #include "core/ProductConfig.h"
 #include "engine/app/Runner.h"
 #include "engine/app/WindowPresentation.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/World.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/World.h"
 #include "frontend/ComfortSettings.h"
 #include "frontend/SaveFailedNotice.h"
 #include "race/RaceReplays.h"
+#include "race/controls/DesktopControls.h"
 #include "services/DesktopServices.h"
 
 extern const char* const kGameBuildId;  // written by the build (cmake/BuildId.cmake)
@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     setup.services.remoteConfigUrl = product->remoteConfigUrl;
     setup.services.collectorUrl = product->collectorUrl;
     setup.services.userAgent = product->name;
-    setup.makePresentation = [title = product->name] { return std::make_unique<eng::WindowPresentation>(title); };
+    setup.makePresentation = [title = product->name] {
+        return std::make_unique<eng::WindowPresentation>(title);
+    };
     // Every race is kept as a replay; replays of any other version or build are refused.
     setup.replay = raceReplayConfig(product->name + " " GAME_VERSION " (build " + kGameBuildId + ")");
     setup.crashLog = true;

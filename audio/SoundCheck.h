@@ -3,9 +3,9 @@
 // each, then starts over. For checking the game's sounds by ear ("sound_check" scene).
 #include <vector>
 
-#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
+#include "engine/sound/AudioSource.h"
 
 class SoundCheck : public eng::Component {
 public:

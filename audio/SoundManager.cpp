@@ -6,11 +6,11 @@
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/RaceEvents.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "save/SaveGameManager.h"
 
 float SoundManager::soundVolume = 1;
@@ -25,7 +25,7 @@ constexpr double START_SOUND_SECONDS = 13.5;
 constexpr float ENGINE_FADE_IN_SECONDS = 1.5f;
 constexpr float RACE_MUSIC_FADE_IN_SECONDS = 1.5f;
 constexpr float CRASH_FADE_SECONDS = 0.8f;  // the car's engine and horn after a crash
-constexpr int RACE_TRACKS = 3;  // "music/1" to "music/3"
+constexpr int RACE_TRACKS = 3;              // "music/1" to "music/3"
 // Pitch steps of the engine loop per speed step: bigger until the pitch reaches 1.1, then smaller.
 constexpr float PITCH_STEP_LOW = 0.025f;
 constexpr float PITCH_STEP_HIGH = 0.01f;
@@ -182,7 +182,8 @@ eng::Sequence SoundManager::fadeoutAndDestroy(float fadeTime, eng::Handle<eng::A
 }
 
 void SoundManager::fadeOutMusic(float time) {
-    if (eng::AudioSource* s = audioSourceInGameMusic.get()) tweenVolume(*s, 0, time, &SoundManager::pauseMusic, true);
+    if (eng::AudioSource* s = audioSourceInGameMusic.get())
+        tweenVolume(*s, 0, time, &SoundManager::pauseMusic, true);
 }
 
 void SoundManager::fadeInMusic(float time) {
@@ -227,7 +228,8 @@ void SoundManager::playOneShotFrom(const eng::Handle<eng::AudioSource>& source, 
         warnOnce(1u << (16 + which), "no clips for", REQUIRED_NAMES[which]);
         return;
     }
-    const eng::ClipRef& clip = clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::presentation().range(0, n))];
+    const eng::ClipRef& clip =
+        clips[static_cast<size_t>(n == 0 ? 0 : eng::Random::presentation().range(0, n))];
     if (clip) s->playOneShot(clip.clip);
 }
 
@@ -280,7 +282,8 @@ void SoundManager::resetCarHornSound() {
 }
 
 void SoundManager::fadeOutHorn(float time) {
-    if (eng::AudioSource* s = required(audioCarHorn, HORN)) tweenVolume(*s, 0, time, &SoundManager::stopCarHorn);
+    if (eng::AudioSource* s = required(audioCarHorn, HORN))
+        tweenVolume(*s, 0, time, &SoundManager::stopCarHorn);
 }
 
 void SoundManager::fadeInCarHorn(float time) {
@@ -463,8 +466,8 @@ void SoundManager::stopAllSounds() {
     stopRain();
 }
 
-void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time, void (SoundManager::*onComplete)(),
-                               bool realTime) {
+void SoundManager::tweenVolume(eng::AudioSource& source, float to, float time,
+                               void (SoundManager::*onComplete)(), bool realTime) {
     const eng::Handle<eng::AudioSource> target(&source);
     eng::Tween& t = world().tweens().value(source.getVolume(), to, time, [target](float v) {
         if (eng::AudioSource* s = target.get()) s->setVolume(v);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
+#include "engine/sound/AudioSource.h"
 
 class SoundManager : public eng::Component {
 public:

@@ -53,7 +53,9 @@ public:
         for (std::thread& t : clients_) t.join();
         ::close(fd_);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     // Before the first request: the list names the server's own address.
     void setConfig(std::string config) { config_ = std::move(config); }
     long long dripped() const { return dripped_; }
@@ -77,7 +79,8 @@ private:
         }
         auto send = [&](const std::string& s) { return ::send(c, s.data(), s.size(), MSG_NOSIGNAL) > 0; };
         if (head.rfind("GET /config ", 0) == 0) {
-            send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(config_.size()) + "\r\n\r\n" + config_);
+            send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(config_.size()) + "\r\n\r\n" +
+                 config_);
         } else {
             send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
             while (!stop_ && send("x")) {
@@ -101,7 +104,8 @@ struct Figures {
     double percentile(double p) const {
         std::vector<double> s = ms;
         std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[std::min(s.size() - 1, static_cast<size_t>(p * static_cast<double>(s.size())))];
+        return s.empty() ? 0
+                         : s[std::min(s.size() - 1, static_cast<size_t>(p * static_cast<double>(s.size())))];
     }
     double mean() const {
         double t = 0;
@@ -159,9 +163,13 @@ int main(int argc, char** argv) {
     DripServer server;
     nlohmann::json entries = nlohmann::json::array();
     for (const char* id : {"harbor", "sky", "canyon"})
-        entries.push_back({{"enabledAndroid", true}, {"location", "main"}, {"adType", "image"}, {"adId", id},
+        entries.push_back({{"enabledAndroid", true},
+                           {"location", "main"},
+                           {"adType", "image"},
+                           {"adId", id},
                            {"sourceMediaAndroid", server.url(std::string("/media/") + id + ".png")},
-                           {"localFile", std::string(id) + ".png"}, {"linkAndroid", "market://details?id=x"},
+                           {"localFile", std::string(id) + ".png"},
+                           {"linkAndroid", "market://details?id=x"},
                            {"appBundleIdAndroid", std::string("com.example.") + id}});
     server.setConfig(nlohmann::json{{"ads", nlohmann::json{{"ads", entries}}.dump()}}.dump());
 
@@ -172,11 +180,12 @@ int main(int argc, char** argv) {
 
     std::printf("cross_promo_bench: %.1f s of frames at 60 per second\n", seconds);
     std::printf("  %-22s %8s %8s %8s %8s\n", "", "frames", "mean ms", "p99 ms", "max ms");
-    std::printf("  %-22s %8zu %8.3f %8.3f %8.3f\n", "no service", quiet.ms.size(), quiet.mean(), quiet.percentile(0.99),
-                quiet.percentile(1.0));
+    std::printf("  %-22s %8zu %8.3f %8.3f %8.3f\n", "no service", quiet.ms.size(), quiet.mean(),
+                quiet.percentile(0.99), quiet.percentile(1.0));
     std::printf("  %-22s %8zu %8.3f %8.3f %8.3f\n", "pictures dripping", drip.ms.size(), drip.mean(),
                 drip.percentile(0.99), drip.percentile(1.0));
-    std::printf("  bytes dripped during the run: %lld (one every 20 ms; the transfer never ended)\n", server.dripped());
+    std::printf("  bytes dripped during the run: %lld (one every 20 ms; the transfer never ended)\n",
+                server.dripped());
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;

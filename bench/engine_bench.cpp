@@ -1,7 +1,8 @@
 // The engine's frame loop under load: 1,000 stepping components (ten of them publishing a queued event
 // each frame and each fixed step, heard by five listeners, and one event a frame delivered at once: more
-// than a race tells) and 200 running timed sequences, headless, 10,000 frames. Prints the time per frame and the heap allocations per frame after warm-up.
-// Goal: 0 allocations per frame in steady state and under 50 microseconds per frame.
+// than a race tells) and 200 running timed sequences, headless, 10,000 frames. Prints the time per frame and
+// the heap allocations per frame after warm-up. Goal: 0 allocations per frame in steady state and under 50
+// microseconds per frame.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,7 +39,9 @@ public:
         if (publishes) world().events().publish(Passed{phase, 0});
     }
 };
-ENG_COMPONENT(Stepper) { t.state("phase", &Stepper::phase); }
+ENG_COMPONENT(Stepper) {
+    t.state("phase", &Stepper::phase);
+}
 
 class Blinker : public eng::Component {
 public:
@@ -46,10 +49,18 @@ public:
     eng::Sequence blink(int kind) {
         for (;;) {
             switch (kind % 4) {
-                case 0: co_await eng::nextFrame(); break;
-                case 1: co_await eng::waitSeconds(0.05); break;
-                case 2: co_await eng::waitRealSeconds(0.1); break;
-                default: co_await eng::nextFixedStep(); break;
+                case 0:
+                    co_await eng::nextFrame();
+                    break;
+                case 1:
+                    co_await eng::waitSeconds(0.05);
+                    break;
+                case 2:
+                    co_await eng::waitRealSeconds(0.1);
+                    break;
+                default:
+                    co_await eng::nextFixedStep();
+                    break;
             }
             ++ticks;
         }
@@ -65,7 +76,8 @@ int main() {
         eng::GameObject& o = world.createObject("stepper");
         Stepper* s = o.addComponent<Stepper>();
         s->publishes = i % 100 == 0;
-        if (i % 200 == 0) world.events().listen<Passed>(*s, [s](const Passed& e) { s->heard += e.n > 0 ? 1 : 0; });
+        if (i % 200 == 0)
+            world.events().listen<Passed>(*s, [s](const Passed& e) { s->heard += e.n > 0 ? 1 : 0; });
         if (i == 1) world.events().listen<int>(*s, [s](const int& n) { s->heard += n; });
     }
     for (int i = 0; i < 200; ++i) {

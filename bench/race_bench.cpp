@@ -23,13 +23,13 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace {

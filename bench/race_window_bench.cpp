@@ -38,13 +38,13 @@
 #include "bench/RacePilot.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Random.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace {
@@ -62,8 +62,8 @@ struct Probe final : eng::WorldSystem {
 struct Figures {
     std::vector<double> frameMs;
     double simMs = 0, prepMs = 0, submitMs = 0;  // sums
-    double cpuMs = 0;  // CPU time of every thread (the rasterizer's too), which unlike wall time does not
-                       // depend on what else the machine runs
+    double cpuMs = 0;      // CPU time of every thread (the rasterizer's too), which unlike wall time does not
+                           // depend on what else the machine runs
     double mainCpuMs = 0;  // of it, the game's own thread (the game, the driver's vertex work and binning)
     double drawCalls = 0, meshes = 0, culled = 0, triangles = 0;
 };
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
                 threads ? threads : "(driver default)");
     std::printf("  %d frames of 1/60 s measured after %d warm-up frames, scripted player, contacts off\n",
                 frames, warmup);
-    std::printf("%-10s %8s %8s %8s | %8s %8s %8s | %7s %7s | %6s %6s %6s %8s\n", "scene", "median", "p99", "max",
-                "sim", "prep", "submit", "cpu", "main", "calls", "meshes", "culled", "tris");
+    std::printf("%-10s %8s %8s %8s | %8s %8s %8s | %7s %7s | %6s %6s %6s %8s\n", "scene", "median", "p99",
+                "max", "sim", "prep", "submit", "cpu", "main", "calls", "meshes", "culled", "tris");
     bool met = true;
     for (const std::string& scene : scenes) {
         Figures f;
@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "  (ms; sim, prep and submit are means per frame; cpu is the CPU time of all threads per frame, main\n"
+        "  (ms; sim, prep and submit are means per frame; cpu is the CPU time of all threads per frame, "
+        "main\n"
         "   that of the game's thread alone)\n");
     std::printf("  peak RSS %.1f MB  goal p99 <= 16.7 ms: %s\n", static_cast<double>(ru.ru_maxrss) / 1024.0,
                 met ? "met" : "NOT met");

@@ -26,28 +26,37 @@ int main(int argc, char** argv) {
     std::string sceneKind = "full";  // full, empty (clear and present only), no-particles, no-ui
     for (int i = 1; i < argc; ++i) {
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
-        if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--msaa")) msaa = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--width")) width = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--height")) height = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--capture")) capture = next();
-        else if (!std::strcmp(argv[i], "--scene")) sceneKind = next();
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--msaa"))
+            msaa = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--width"))
+            width = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--height"))
+            height = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--capture"))
+            capture = next();
+        else if (!std::strcmp(argv[i], "--scene"))
+            sceneKind = next();
         else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--msaa N] [--width W --height H] [--capture file.png]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--frames N] [--msaa N] [--width W --height H] [--capture file.png]\n",
+                         argv[0]);
             return 2;
         }
     }
     std::string error;
-    auto window = eng::Window::open({.title = "render bench", .width = width, .height = height, .vsync = false,
-                                     .targetFrameRate = 0},
-                                    &error);
+    auto window = eng::Window::open(
+        {.title = "render bench", .width = width, .height = height, .vsync = false, .targetFrameRate = 0},
+        &error);
     if (!window) return 1;
     auto renderer = eng::GlRenderer::create(*window, {.msaaSamples = msaa}, &error);
     if (!renderer) return 1;
     auto text = eng::TextRenderer::create({}, &error);
     if (!text) return 1;
 
-    eng::test::DemoSceneSize size{.cars = 9, .trees = 22, .particlesPerEmitter = 500, .emitters = 4, .uiQuads = 43, .labels = 10};
+    eng::test::DemoSceneSize size{
+        .cars = 9, .trees = 22, .particlesPerEmitter = 500, .emitters = 4, .uiQuads = 43, .labels = 10};
     if (sceneKind == "empty") size = {.cars = 0, .trees = 0, .emitters = 0, .uiQuads = 0, .labels = 0};
     if (sceneKind == "no-particles") size.emitters = 0;
     if (sceneKind == "no-ui") size.uiQuads = size.labels = 0;
@@ -70,7 +79,8 @@ int main(int argc, char** argv) {
     auto cpuMs = [](int who = RUSAGE_SELF) {
         rusage ru{};
         getrusage(who, &ru);
-        return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+        return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     };
     const double cpuStart = cpuMs(), mainStart = cpuMs(RUSAGE_THREAD);
     for (int i = 0; i < frames; ++i) {
@@ -102,16 +112,21 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5))]; };
+    auto pct = [&](double p) {
+        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5))];
+    };
     const double n = static_cast<double>(frames);
     std::printf("render_bench: %d frames at %dx%d, MSAA %dx, %s\n", frames, window->drawableSize().x,
                 window->drawableSize().y, renderer->msaaSamples(), renderer->driverInfo().c_str());
-    std::printf("  per frame: %.0f meshes submitted (%.0f culled), %.0f particles, %.0f UI quads (10 labels)\n",
-                meshes / n, culled / n, particles / n, uiQuads / n);
-    std::printf("  frame time: median %.2f ms, p99 %.2f ms, max %.2f ms\n", pct(0.5), pct(0.99), sorted.back());
+    std::printf(
+        "  per frame: %.0f meshes submitted (%.0f culled), %.0f particles, %.0f UI quads (10 labels)\n",
+        meshes / n, culled / n, particles / n, uiQuads / n);
+    std::printf("  frame time: median %.2f ms, p99 %.2f ms, max %.2f ms\n", pct(0.5), pct(0.99),
+                sorted.back());
     std::printf("  mean split: effects %.2f ms, submit + end frame %.2f ms, present %.2f ms\n", simMs / n,
                 submitMs / n, presentMs / n);
-    std::printf("  CPU time per frame: %.1f ms in all threads, %.1f ms in the main thread\n", cpuPerFrame, mainPerFrame);
+    std::printf("  CPU time per frame: %.1f ms in all threads, %.1f ms in the main thread\n", cpuPerFrame,
+                mainPerFrame);
     std::printf("  draw calls per frame: %.1f\n", drawCalls / n);
     std::printf("  goal p99 <= 16.7 ms: %s\n", pct(0.99) <= 16.7 ? "met" : "NOT met");
     return 0;

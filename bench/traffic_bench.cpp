@@ -1,10 +1,9 @@
 // Traffic at its busiest, headless, for ten minutes of game time: the player's car at top speed through
 // four traffic cars at a time (the suburb's nine templates; the player's contacts are off, so it never
-// crashes), one of them asked to make way twice a second, so lane changes never stop. Prints the time per frame and the heap allocations per
-// frame after warm-up, beside the same scene without traffic, so the difference is the traffic's share.
-// Every allocation of the process is counted through a replaced global operator new.
-// Run from a release build: build/<dir>/bench/traffic_bench
-#include "bench/AllocationCounter.h"
+// crashes), one of them asked to make way twice a second, so lane changes never stop. Prints the time per
+// frame and the heap allocations per frame after warm-up, beside the same scene without traffic, so the
+// difference is the traffic's share. Every allocation of the process is counted through a replaced global
+// operator new. Run from a release build: build/<dir>/bench/traffic_bench
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,11 +16,11 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "bench/AllocationCounter.h"
 
 #include "car/CarCollisionDetector.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Random.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
@@ -29,9 +28,9 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficMover.h"
-
 
 namespace {
 
@@ -132,7 +131,8 @@ Result run(const std::string& scene, bool traffic, bool drawing) {
 
 int main() {
     // The sound manager reads the saved volumes: a throw-away store, as a first start would have.
-    const auto dir = std::filesystem::temp_directory_path() / ("traffic_bench_" + std::to_string(std::random_device{}()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("traffic_bench_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir / "scenes");
     auto store = std::make_unique<eng::PreferenceStore>(dir / "prefs.json");
     eng::PreferenceStore::setCurrent(store.get());
@@ -143,8 +143,8 @@ int main() {
     eng::Assets::setRoots(roots);
     eng::SceneLoader::clearCache();
 
-    std::printf("%-8s %-22s %9s %9s %9s %9s %7s %9s %12s %15s\n", "traffic", "mode", "mean us", "p50 us", "p99 us",
-                "max us", "active", "changing", "allocations", "frames w/ alloc");
+    std::printf("%-8s %-22s %9s %9s %9s %9s %7s %9s %12s %15s\n", "traffic", "mode", "mean us", "p50 us",
+                "p99 us", "max us", "active", "changing", "allocations", "frames w/ alloc");
     int code = 0;
     for (bool drawing : {false, true})
         for (bool traffic : {false, true}) {
@@ -156,14 +156,15 @@ int main() {
                 code = 2;
                 break;
             }
-            std::printf("%-8s %-22s %9.2f %9.2f %9.2f %9.1f %7.2f %9.2f %12llu %15d\n", traffic ? "busy" : "none",
-                        drawing ? "logic + null renderer" : "logic only", r.meanUs, r.p50Us, r.p99Us, r.maxUs,
-                        r.meanActive, r.meanSwitching, static_cast<unsigned long long>(r.allocations),
-                        r.framesWithAllocations);
+            std::printf("%-8s %-22s %9.2f %9.2f %9.2f %9.1f %7.2f %9.2f %12llu %15d\n",
+                        traffic ? "busy" : "none", drawing ? "logic + null renderer" : "logic only", r.meanUs,
+                        r.p50Us, r.p99Us, r.maxUs, r.meanActive, r.meanSwitching,
+                        static_cast<unsigned long long>(r.allocations), r.framesWithAllocations);
         }
-    std::printf("(%d frames of 1/60 s measured after %d warm-up frames; a car asked to make way every %d frames; "
-                "goal: the traffic's share under 20 us and 0 allocations per frame)\n",
-                kMeasuredFrames, kWarmUpFrames, kFlashEvery);
+    std::printf(
+        "(%d frames of 1/60 s measured after %d warm-up frames; a car asked to make way every %d frames; "
+        "goal: the traffic's share under 20 us and 0 allocations per frame)\n",
+        kMeasuredFrames, kWarmUpFrames, kFlashEvery);
     eng::PreferenceStore::setCurrent(nullptr);
     store.reset();
     std::error_code ec;

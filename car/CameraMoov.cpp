@@ -3,7 +3,9 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/TypeRegistry.h"
 
-ENG_COMPONENT(CameraMoov) { t.field("unitsPerSecond", &CameraMoov::unitsPerSecond); }
+ENG_COMPONENT(CameraMoov) {
+    t.field("unitsPerSecond", &CameraMoov::unitsPerSecond);
+}
 
 void CameraMoov::update() {
     eng::Transform& t = transform();

@@ -28,7 +28,8 @@ ENG_COMPONENT(CameraShakerMover) {
 void CameraShakerMover::start() {
     initCameraPos = transform().position();
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
-    if (!carMover) eng::logWarning("CameraShakerMover: no player's car (an object tagged \"body\" with a CarMover)");
+    if (!carMover)
+        eng::logWarning("CameraShakerMover: no player's car (an object tagged \"body\" with a CarMover)");
     const float extra = carMover ? carMover->getExtraCameraDistance() : 0;
     minCameraDistance = extra + kCameraDistanceMin;
     maxCameraDistance = extra + kCameraDistanceMax;
@@ -45,7 +46,9 @@ void CameraShakerMover::shakeWithDuration(float d) {
     isShaking = true;
 }
 
-float CameraShakerMover::getPosZ() const { return transform().position().z; }
+float CameraShakerMover::getPosZ() const {
+    return transform().position().z;
+}
 
 void CameraShakerMover::update() {
     CarMover* car = carMover.get();

@@ -5,15 +5,15 @@
 #include "car/CameraShakerMover.h"
 #include "car/CarCrashedMover.h"
 #include "car/CarMover.h"
+#include "car/TrafficContact.h"
 #include "core/GameStateManager.h"
-#include "engine/scene/ObjectSearch.h"
 #include "core/RaceEvents.h"
 #include "engine/base/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxTrigger.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "car/TrafficContact.h"
 
 ENG_COMPONENT(CarCollisionDetector) {
     t.field("explosion", &CarCollisionDetector::explosion);
@@ -62,10 +62,12 @@ void CarCollisionDetector::start() {
 
     eng::World& w = world();
     carTransform = &transform();
-    if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraShakerMover = cam->getComponent<CameraShakerMover>();
+    if (eng::GameObject* cam = w.findWithTag("MainCamera"))
+        cameraShakerMover = cam->getComponent<CameraShakerMover>();
     if (!cameraShakerMover) cameraShakerMover = w.findComponent<CameraShakerMover>();
     carBoxCollider = getComponent<eng::BoxTrigger>();
-    if (!carBoxCollider) eng::logWarning("CarCollisionDetector on \"{}\": no BoxTrigger, so no contacts", gameObject().name());
+    if (!carBoxCollider)
+        eng::logWarning("CarCollisionDetector on \"{}\": no BoxTrigger, so no contacts", gameObject().name());
     carMover = getComponent<CarMover>();
     carCrashedMover = getComponent<CarCrashedMover>();
 

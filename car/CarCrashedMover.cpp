@@ -4,11 +4,17 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
-ENG_COMPONENT(CarCrashedMover) { t.state("crashedTrafficSpeed", &CarCrashedMover::crashedTrafficSpeed); }
+ENG_COMPONENT(CarCrashedMover) {
+    t.state("crashedTrafficSpeed", &CarCrashedMover::crashedTrafficSpeed);
+}
 
-void CarCrashedMover::awake() { carTransform = &transform(); }
+void CarCrashedMover::awake() {
+    carTransform = &transform();
+}
 
-void CarCrashedMover::setCrashSpeed(float trafficSpeed, float /*mySpeed*/) { crashedTrafficSpeed = trafficSpeed; }
+void CarCrashedMover::setCrashSpeed(float trafficSpeed, float /*mySpeed*/) {
+    crashedTrafficSpeed = trafficSpeed;
+}
 
 void CarCrashedMover::update() {
     glm::vec3 p = carTransform->position();

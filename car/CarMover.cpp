@@ -1,23 +1,23 @@
 #include "car/CarMover.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "audio/SoundManager.h"
 #include "car/CameraShakerMover.h"
-#include "road/LaneSource.h"
+#include "car/effects/SpriteManager.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/RaceEvents.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/base/Log.h"
 #include "engine/base/MathUtil.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "car/effects/SpriteManager.h"
+#include "road/LaneSource.h"
 
 ENG_COMPONENT(CarMover) {
     t.field("powerConstant", &CarMover::powerConstant);
@@ -75,15 +75,17 @@ namespace {
 
 // The gearbox. Thresholds are multiplied by powerConstant; gear 7 never shifts.
 struct Gear {
-    float k;              // acceleration divisor
-    float upshiftSpeed;   // shift up when the speed exceeds this (0: never)
-    bool exhaustFlame;    // the upshift out of this gear fires the exhaust flames
+    float k;             // acceleration divisor
+    float upshiftSpeed;  // shift up when the speed exceeds this (0: never)
+    bool exhaustFlame;   // the upshift out of this gear fires the exhaust flames
 };
 constexpr Gear kGears[7] = {
-    {1, 50, false}, {1.9f, 82, true}, {3.6f, 105, true}, {8.5f, 130, true},
+    {1, 50, false},      {1.9f, 82, true}, {3.6f, 105, true}, {8.5f, 130, true},
     {12.5f, 150, false}, {20, 175, false}, {30, 0, false},
 };
-const Gear* gearAt(int gear) { return gear >= 1 && gear <= 7 ? &kGears[gear - 1] : nullptr; }
+const Gear* gearAt(int gear) {
+    return gear >= 1 && gear <= 7 ? &kGears[gear - 1] : nullptr;
+}
 
 eng::GameObject* findOnCarOrScene(eng::World& world, eng::Transform& carRoot, std::string_view name) {
     if (eng::GameObject* o = eng::findNamedInside(carRoot, name)) return o;
@@ -109,12 +111,15 @@ void CarMover::awake() {
     eng::GameObject* stopLeft = eng::findNamedInside(root, "stop_left");
     eng::GameObject* stopRight = eng::findNamedInside(root, "stop_right");
     if (!stopLeft || !stopRight)
-        throw eng::LoadError(fmt::format("{}: the car has no \"{}\"", model, stopLeft ? "stop_right" : "stop_left"));
+        throw eng::LoadError(
+            fmt::format("{}: the car has no \"{}\"", model, stopLeft ? "stop_right" : "stop_left"));
     leftStop = stopLeft;
     rightStop = stopRight;
     if (!GameStateManager::canShowFlares()) {
-        if (eng::Transform* m = stopLeft->transform().find("left_flare_mirror")) m->gameObject().setActive(false);
-        if (eng::Transform* m = stopRight->transform().find("right_flare_mirror")) m->gameObject().setActive(false);
+        if (eng::Transform* m = stopLeft->transform().find("left_flare_mirror"))
+            m->gameObject().setActive(false);
+        if (eng::Transform* m = stopRight->transform().find("right_flare_mirror"))
+            m->gameObject().setActive(false);
         if (eng::Transform* m = transform().find("left_flare_mirror")) m->gameObject().setActive(false);
         if (eng::Transform* m = transform().find("right_flare_mirror")) m->gameObject().setActive(false);
     }
@@ -148,8 +153,10 @@ void CarMover::start() {
 
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<LaneSource>();
-    if (!randomCarSpawner) eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
-    if (eng::GameObject* cam = w.findWithTag("MainCamera")) cameraMover = cam->getComponent<CameraShakerMover>();
+    if (!randomCarSpawner)
+        eng::logWarning("CarMover: no \"RandomCarSpawner\" with lane positions; lane moves are off");
+    if (eng::GameObject* cam = w.findWithTag("MainCamera"))
+        cameraMover = cam->getComponent<CameraShakerMover>();
     if (!cameraMover) cameraMover = w.findComponent<CameraShakerMover>();
 
     farLights = w.find("far_lights");
@@ -280,13 +287,18 @@ void CarMover::leanTurnAndPitch(float dt) {
     donmeTilt = sideHit ? 0 : horizontal * donmeAcisi;
     targetRotation = eng::eulerToQuat({defaultOneEgiklik - oneArkayaTilt, donmeTilt, yanaTilt});
     // During a side contact the contact handling holds the body straight.
-    if (!sideHit) transform().setRotation(eng::slerp(transform().rotation(), targetRotation, dt * yanaYatmaSmooth));
+    if (!sideHit)
+        transform().setRotation(eng::slerp(transform().rotation(), targetRotation, dt * yanaYatmaSmooth));
 }
 
 // Position and commands ---------------------------------------------------------------------------------
 
-float CarMover::getPosX() const { return transform().position().x; }
-float CarMover::getPosZ() const { return transform().position().z; }
+float CarMover::getPosX() const {
+    return transform().position().x;
+}
+float CarMover::getPosZ() const {
+    return transform().position().z;
+}
 
 void CarMover::increaseSpeed(float amount) {
     curSpeed += amount;
@@ -312,7 +324,9 @@ void CarMover::resetPosition() {
     transform().setPosition(p);
 }
 
-void CarMover::resetRotation() { transform().setRotation(glm::quat(1, 0, 0, 0)); }
+void CarMover::resetRotation() {
+    transform().setRotation(glm::quat(1, 0, 0, 0));
+}
 
 void CarMover::turnStopsOn(bool on) {
     stopsOn = on;
@@ -415,7 +429,8 @@ eng::Sequence CarMover::playStrafeCar(float amount, int direction) {
         amount = direction == 1 ? goTo - getPosX() : getPosX() - goTo;
         if (amount > 0.3f) {
             const float roll = transform().rotation().z;
-            transform().setPosition(transform().position() + glm::vec3(roll * curStrafeSpeed * time().deltaTime, 0, 0));
+            transform().setPosition(transform().position() +
+                                    glm::vec3(roll * curStrafeSpeed * time().deltaTime, 0, 0));
             updateWheels();
         }
         co_await eng::nextFrame();
@@ -430,9 +445,12 @@ void CarMover::checkBoundary() {
     const float edge = YOL_KENARINA_MESAFE;
     if (!canPlayHit && -(edge - 1.5f) < p.x && p.x < edge - 1.5f) canPlayHit = true;
     float at;
-    if (p.x > edge) at = edge;
-    else if (p.x < -edge) at = -edge;
-    else return;
+    if (p.x > edge)
+        at = edge;
+    else if (p.x < -edge)
+        at = -edge;
+    else
+        return;
     p.x = at;
     transform().setLocalPosition(p);
     transform().setLocalRotation(glm::quat(1, 0, 0, 0));
@@ -447,4 +465,6 @@ void CarMover::hitBoundary() {
     if (CameraShakerMover* cam = cameraMover.get()) cam->shakeWithSpeed(curSpeed);
 }
 
-void CarMover::updateWheels() { wheels.follow(true); }
+void CarMover::updateWheels() {
+    wheels.follow(true);
+}

@@ -6,8 +6,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include "car/WheelRig.h"
 #include "core/RaceMeasures.h"
-#include "engine/sound/AudioSource.h"
 #include "engine/scene/Component.h"
+#include "engine/sound/AudioSource.h"
 
 class SoundManager;
 class LaneSource;
@@ -17,42 +17,42 @@ class SpriteManager;
 class CarMover : public eng::Component {
 public:
     // Scene data ------------------------------------------------------------------------------------------
-    float powerConstant = 1;          // scales every gear threshold and divides the acceleration
-    bool hasBlowOff = false;          // blow-off sound on every upshift
-    float extraCameraDistance = 0;    // world units added to the chase camera's distance
-    float defaultOneEgiklik = 0;      // resting pitch of the body, degrees
+    float powerConstant = 1;        // scales every gear threshold and divides the acceleration
+    bool hasBlowOff = false;        // blow-off sound on every upshift
+    float extraCameraDistance = 0;  // world units added to the chase camera's distance
+    float defaultOneEgiklik = 0;    // resting pitch of the body, degrees
     eng::ClipRef engineSound, hornSound;
     float engineVolume = 0.5f;
     float hornPitch = 1;
-    float carWidth = 6.2f;            // half width, world units
-    float frontLength = 17.2f;        // origin to nose, world units
-    float speedFactor = kSpeedFactor;   // world units per second per unit of speed
-    float oneArkayaYatmaAcisi = 3.15f;  // pitch per unit of `vertical`, degrees
-    float yanaYatmaKatsayisi = 4;       // base roll angle, degrees
-    float yanaYatmaSmooth = 10;         // rotation smoothing rate, per second
-    float DONME_KATSAYISI = 1;          // base yaw angle, degrees
-    float DONME_SABITI = 0.1f;          // yaw added per unit of speed, degrees
+    float carWidth = 6.2f;                     // half width, world units
+    float frontLength = 17.2f;                 // origin to nose, world units
+    float speedFactor = kSpeedFactor;          // world units per second per unit of speed
+    float oneArkayaYatmaAcisi = 3.15f;         // pitch per unit of `vertical`, degrees
+    float yanaYatmaKatsayisi = 4;              // base roll angle, degrees
+    float yanaYatmaSmooth = 10;                // rotation smoothing rate, per second
+    float DONME_KATSAYISI = 1;                 // base yaw angle, degrees
+    float DONME_SABITI = 0.1f;                 // yaw added per unit of speed, degrees
     eng::Handle<eng::GameObject> lightGround;  // light pool under the car (headlight flash)
 
     // Driving ---------------------------------------------------------------------------------------------
     float curSpeed = 50;
-    float maxSpeed = 200;          // top speed reached by acceleration
-    float maxAcceleration = 150;   // speed units per second in first gear
+    float maxSpeed = 200;         // top speed reached by acceleration
+    float maxAcceleration = 150;  // speed units per second in first gear
     int curGear = 1;
     bool gasPressed = false, brakePressed = false;
-    float vertical = 0;            // 1 accelerating, 0 coasting or at top speed (pitch)
-    float horizontal = 0;          // lean input, -1 (left) .. 1 (right)
-    float timeGasPressed = 0;      // seconds of uninterrupted acceleration
+    float vertical = 0;        // 1 accelerating, 0 coasting or at top speed (pitch)
+    float horizontal = 0;      // lean input, -1 (left) .. 1 (right)
+    float timeGasPressed = 0;  // seconds of uninterrupted acceleration
     bool stopsOn = false;
     bool leftToSkid = false, rightToSkid = false, brakeToSkid = false, atLaunchToSkid = false;
 
     // Lanes, lean and road edge ---------------------------------------------------------------------------
     float baseStrafeSpeed = 2600;  // sideways speed factor
     float curStrafeSpeed = 2600;
-    int curentLane = 1;            // lane asked for, 0 (leftmost) .. 3
+    int curentLane = 1;  // lane asked for, 0 (leftmost) .. 3
     bool strafing = false;
-    int bufferedDirection = -1;    // lane asked for during a move, -1 for none
-    float yanaYatmaAcisi = 0, donmeAcisi = 0;  // current roll and yaw scale, degrees
+    int bufferedDirection = -1;                            // lane asked for during a move, -1 for none
+    float yanaYatmaAcisi = 0, donmeAcisi = 0;              // current roll and yaw scale, degrees
     float oneArkayaTilt = 0, yanaTilt = 0, donmeTilt = 0;  // pitch, roll and yaw targets, degrees
     glm::quat targetRotation{1, 0, 0, 0};
     float YOL_KENARINA_MESAFE = 50 - 6.2f;  // road-edge distance from the road's centre line
@@ -93,7 +93,7 @@ public:
     void setGasPressed(bool pressed) { gasPressed = pressed; }
     void setBrakePressed(bool pressed) { brakePressed = pressed; }
     void increaseSpeed(float amount);  // tells SpeedUp (the engine sound rises)
-    void setSpeed(float speed);  // accepted and ignored: contacts never slow the car
+    void setSpeed(float speed);        // accepted and ignored: contacts never slow the car
     void resetCar();
     void resetPosition();
     void resetRotation();
@@ -123,7 +123,7 @@ private:
     void setSkidRequests();
     void readTouchZones();
 
-    bool hasRocketModel_ = false;                     // "RocketPrefab" exists
+    bool hasRocketModel_ = false;  // "RocketPrefab" exists
     // Rockets are made once and reused: one that flew out of view or hit something is switched off and
     // waits here for the next launch, so firing in a race makes nothing new.
     static constexpr int kRocketsMadeAhead = 3;

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "car/CarMover.h"
+#include "car/effects/SpriteManager.h"
 #include "core/RaceEvents.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "car/effects/SpriteManager.h"
 
 ENG_COMPONENT(RocketMover) {
     t.field("explosion", &RocketMover::explosion);
@@ -23,8 +23,9 @@ constexpr float kRocketRadius = 2.5f;  // world units: the rocket model fits in 
 void RocketMover::awake() {
     rocketSpeed = 200;
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
-    world().forEachComponent(eng::TypeRegistry::instance().infoFor<eng::Camera>(),
-                             [this](eng::Component& c) { cameras_.emplace_back(static_cast<eng::Camera*>(&c)); });
+    world().forEachComponent(eng::TypeRegistry::instance().infoFor<eng::Camera>(), [this](eng::Component& c) {
+        cameras_.emplace_back(static_cast<eng::Camera*>(&c));
+    });
     // The explosion is made with the rocket and waits switched off for its hit.
     if (explosion && !explosion_) {
         eng::GameObject& made = world().instantiate(explosion.path, transform().position());
@@ -41,7 +42,9 @@ void RocketMover::onEnable() {
 }
 
 // Switched off rather than destroyed: the launcher takes it again.
-void RocketMover::putAway() { gameObject().setActive(false); }
+void RocketMover::putAway() {
+    gameObject().setActive(false);
+}
 
 void RocketMover::update() {
     // A reused rocket starts flying on the frame after its launch, as a newly made one does.
@@ -59,9 +62,9 @@ void RocketMover::update() {
 // the near and far planes.
 bool RocketMover::isSeen() const {
     const eng::Input& input = world().input();
-    const float aspect = input.screenHeight() > 0
-                             ? static_cast<float>(input.screenWidth()) / static_cast<float>(input.screenHeight())
-                             : 1.0f;
+    const float aspect = input.screenHeight() > 0 ? static_cast<float>(input.screenWidth()) /
+                                                        static_cast<float>(input.screenHeight())
+                                                  : 1.0f;
     const glm::vec3 p = transform().position();
     for (const auto& h : cameras_) {
         const eng::Camera* cam = h.get();

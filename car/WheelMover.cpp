@@ -9,4 +9,6 @@ void WheelMover::start() {
     wheels.setUp(root, root.gameObject().name());
 }
 
-void WheelMover::update() { wheels.follow(false); }
+void WheelMover::update() {
+    wheels.follow(false);
+}

@@ -1,18 +1,18 @@
 #include "car/WheelRig.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
-#include "engine/scene/ObjectSearch.h"
 #include "engine/base/MathUtil.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 
 namespace {
 
-constexpr const char* kMarkers[WheelRig::RoleCount] = {"front_left_dummy", "front_right_dummy", "rear_left_dummy",
-                                                       "rear_right_dummy", "shadow_dummy"};
-constexpr const char* kFollowers[WheelRig::RoleCount] = {"front_left", "front_right", "rear_left", "rear_right",
-                                                         "shadow_car"};
+constexpr const char* kMarkers[WheelRig::RoleCount] = {"front_left_dummy", "front_right_dummy",
+                                                       "rear_left_dummy", "rear_right_dummy", "shadow_dummy"};
+constexpr const char* kFollowers[WheelRig::RoleCount] = {"front_left", "front_right", "rear_left",
+                                                         "rear_right", "shadow_car"};
 constexpr const char* kWheels[4] = {"wheel_FL", "wheel_FR", "wheel_RL", "wheel_RR"};
 
 eng::GameObject& need(eng::Transform& root, const char* name, const std::string& owner) {
@@ -21,7 +21,9 @@ eng::GameObject& need(eng::Transform& root, const char* name, const std::string&
     return *found;
 }
 
-float heightOf(const eng::Handle<eng::GameObject>& h) { return h->transform().localPosition().y; }
+float heightOf(const eng::Handle<eng::GameObject>& h) {
+    return h->transform().localPosition().y;
+}
 
 void setHeight(const eng::Handle<eng::GameObject>& h, float y) {
     if (eng::GameObject* o = h.get()) {

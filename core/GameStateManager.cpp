@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "core/Globals.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/base/Log.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
@@ -59,9 +59,13 @@ std::string GameStateManager::getSelectedLevelName() {
     return selectedLevel == Level::DESERT ? "lvl_son3" : "lvl_son2";
 }
 
-bool GameStateManager::canShowFlares() { return selectedLevel == Level::RAINY && gfxQuality != GfxQuality::LOW; }
+bool GameStateManager::canShowFlares() {
+    return selectedLevel == Level::RAINY && gfxQuality != GfxQuality::LOW;
+}
 
-void GameStateManager::awake() { initCar(); }
+void GameStateManager::awake() {
+    initCar();
+}
 
 void GameStateManager::initCar() {
     const std::string model = "cars/car" + std::to_string(selectedCarNo);
@@ -88,12 +92,14 @@ void GameStateManager::dressLivery(eng::MeshRenderer& renderer) {
     for (size_t i = 0; i < renderer.materialCount(); ++i) {
         const std::string& name = renderer.materialName(i);
         const std::vector<eng::TextureRef>* textures = nullptr;
-        if (name.find("chasis") != std::string::npos) textures = &chasisTextures;
-        else if (name.find("fwing") != std::string::npos) textures = &wingTextures;
+        if (name.find("chasis") != std::string::npos)
+            textures = &chasisTextures;
+        else if (name.find("fwing") != std::string::npos)
+            textures = &wingTextures;
         if (!textures) continue;
         if (livery < 0 || static_cast<size_t>(livery) >= textures->size()) {
-            eng::logWarning("livery {} has no texture for material \"{}\" ({} given); it keeps its own", livery, name,
-                            textures->size());
+            eng::logWarning("livery {} has no texture for material \"{}\" ({} given); it keeps its own",
+                            livery, name, textures->size());
             continue;
         }
         renderer.setMainTexture(i, (*textures)[static_cast<size_t>(livery)]);

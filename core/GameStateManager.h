@@ -66,8 +66,8 @@ public:
     std::vector<eng::TextureRef> chasisTextures;  // one per livery, indexed by Globals.selectedCar
     std::vector<eng::TextureRef> wingTextures;
 
-    eng::Handle<eng::GameObject> ourCar;  // the created car
-    eng::Handle<eng::GameObject> carBody;  // its object tagged "body", with the CarMover
+    eng::Handle<eng::GameObject> ourCar;          // the created car
+    eng::Handle<eng::GameObject> carBody;         // its object tagged "body", with the CarMover
     eng::Handle<eng::GameObject> lightGroundObj;  // "light_ground"
     eng::Handle<eng::GameObject> farLightsObj;    // "far_lights"
     eng::Handle<eng::Light> spotLight;            // the light of "Spotlight"

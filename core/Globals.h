@@ -4,7 +4,7 @@
 
 class Globals {
 public:
-    static inline int selectedCar = 0;  // livery chosen in the menu, 0 to 4
+    static inline int selectedCar = 0;   // livery chosen in the menu, 0 to 4
     static inline bool hasCar1 = false;  // liveries 1 to 4 unlocked (livery 0 is always available)
     static inline bool hasCar2 = false;
     static inline bool hasCar3 = false;

@@ -94,16 +94,18 @@ std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const s
         auto it = p.find(m.key);
         if (it == p.end() || !it->is_string()) return fail(fmt::format("product.{}: expected text", m.key));
         c.*m.field = it->get<std::string>();
-        if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
+        if ((c.*m.field).size() > 512)
+            return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
     // The services' identifiers go into requests and store addresses: printable, no blanks, bounded.
     auto identifier = [&](const char* key, std::string& out) -> bool {
         auto it = p.find(key);
         if (it == p.end()) return true;
         if (!it->is_string() || !plainIdentifier(it->get<std::string>())) {
-            error = fmt::format("{}: product.{}: expected an identifier (printable, no blanks, at most 128 "
-                                "characters)",
-                                name, key);
+            error = fmt::format(
+                "{}: product.{}: expected an identifier (printable, no blanks, at most 128 "
+                "characters)",
+                name, key);
             return false;
         }
         out = it->get<std::string>();
@@ -141,10 +143,12 @@ std::optional<ProductConfig> ProductConfig::parse(std::string_view text, const s
         if (it == p.end()) continue;
         if (!it->is_string()) return fail(fmt::format("product.{}: expected text", m.key));
         c.*m.field = it->get<std::string>();
-        if ((c.*m.field).size() > 512) return fail(fmt::format("product.{}: longer than 512 characters", m.key));
+        if ((c.*m.field).size() > 512)
+            return fail(fmt::format("product.{}: longer than 512 characters", m.key));
     }
     if (auto it = p.find("makerGames"); it != p.end()) {
-        if (!it->is_array() || it->size() > 16) return fail("product.makerGames: expected a list of at most 16 texts");
+        if (!it->is_array() || it->size() > 16)
+            return fail("product.makerGames: expected a list of at most 16 texts");
         for (const auto& link : *it) {
             if (!link.is_string() || link.get<std::string>().size() > 512)
                 return fail("product.makerGames: expected a list of at most 16 texts");
@@ -180,7 +184,9 @@ void ProductConfig::setCurrent(ProductConfig config) {
     s.config = std::move(config);
 }
 
-void ProductConfig::reset() { installed() = Installed{}; }
+void ProductConfig::reset() {
+    installed() = Installed{};
+}
 
 void ProductConfig::applyEnvironment() {
     if (const char* url = std::getenv("VORLANA_REMOTE_CONFIG_URL")) remoteConfigUrl = url;

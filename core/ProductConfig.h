@@ -12,22 +12,22 @@
 #include <vector>
 
 struct ProductConfig {
-    std::string name;            // shown in the window title and the share text
-    std::string dataFolder;      // folder name under $XDG_DATA_HOME
-    std::string packageId;       // store identifier, also the desktop entry's name
-    std::string storeLink;       // the store page of the game
-    std::string supportEmail;    // the support mail's recipient
-    std::string termsUrl;        // terms of service
-    std::string privacyUrl;      // privacy policy
-    std::string facebookUrl;     // the maker's pages
+    std::string name;          // shown in the window title and the share text
+    std::string dataFolder;    // folder name under $XDG_DATA_HOME
+    std::string packageId;     // store identifier, also the desktop entry's name
+    std::string storeLink;     // the store page of the game
+    std::string supportEmail;  // the support mail's recipient
+    std::string termsUrl;      // terms of service
+    std::string privacyUrl;    // privacy policy
+    std::string facebookUrl;   // the maker's pages
     std::string twitterUrl;
-    std::string moreGamesUrl;    // the maker's other games in the store
+    std::string moreGamesUrl;  // the maker's other games in the store
     // Optional members. The cross-promotion service: empty addresses keep the shipped game offline
     // (VORLANA_REMOTE_CONFIG_URL and VORLANA_COLLECTOR_URL point a run at a server).
-    std::string remoteConfigUrl;           // remote configuration (the promotion list)
-    std::string collectorUrl;              // analytics collector
-    std::vector<std::string> makerGames;   // store pages of the maker's other games, in a fixed order (the
-                                           // first is the menus' cross fallback)
+    std::string remoteConfigUrl;          // remote configuration (the promotion list)
+    std::string collectorUrl;             // analytics collector
+    std::vector<std::string> makerGames;  // store pages of the maker's other games, in a fixed order (the
+                                          // first is the menus' cross fallback)
 
     // Rewarded videos: the advertising network's application and ad-unit identifiers, and how often the
     // desktop's stand-in network fills a load ("always", "never", or "flaky": every other load fails).
@@ -47,7 +47,8 @@ struct ProductConfig {
     // text"), are written to `error` and give nullopt.
     static std::optional<ProductConfig> load(const std::filesystem::path& file, std::string& error);
     // The same checks on the file's text; `name` stands for the file in the error.
-    static std::optional<ProductConfig> parse(std::string_view text, const std::string& name, std::string& error);
+    static std::optional<ProductConfig> parse(std::string_view text, const std::string& name,
+                                              std::string& error);
 
     // The configuration in use. The program installs it at start (a bad file stops it there with exit
     // code 2); before that, and in tests that install none, it is loaded from the asset roots on first

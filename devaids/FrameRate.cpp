@@ -33,7 +33,8 @@ void FrameRate::count(float& accum, int& frames, float& timeleft, float updateIn
     if (label) {
         // Formatted into a buffer and assigned, so the label's text keeps its storage.
         char buffer[32];
-        const auto out = fmt::format_to_n(buffer, sizeof buffer, "{:.1f} fps", accum / static_cast<float>(frames));
+        const auto out =
+            fmt::format_to_n(buffer, sizeof buffer, "{:.1f} fps", accum / static_cast<float>(frames));
         label->text.assign(buffer, out.out);
     }
     accum = 0;

@@ -10,10 +10,10 @@ class UILabel;
 
 class FrameRate : public eng::Component {
 public:
-    float updateInterval = 0.5f;  // seconds
-    float accum = 0;              // sum of per-frame rates since the last update
-    int frames = 0;               // frames counted since the last update
-    float timeleft = 0;           // seconds until the next update
+    float updateInterval = 0.5f;        // seconds
+    float accum = 0;                    // sum of per-frame rates since the last update
+    int frames = 0;                     // frames counted since the last update
+    float timeleft = 0;                 // seconds until the next update
     eng::Handle<eng::UILabel> fpsText;  // the label on this object, taken at start
 
     void start() override;

@@ -1,9 +1,9 @@
 #include "devaids/FrameRate_GUIText.h"
 
+#include "devaids/FrameRate.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UILabel.h"
-#include "devaids/FrameRate.h"
 
 ENG_COMPONENT(FrameRate_GUIText) {
     t.field("updateInterval", &FrameRate_GUIText::updateInterval);
@@ -13,7 +13,9 @@ ENG_COMPONENT(FrameRate_GUIText) {
     t.state("timeleft", &FrameRate_GUIText::timeleft);
 }
 
-void FrameRate_GUIText::start() { timeleft = updateInterval; }
+void FrameRate_GUIText::start() {
+    timeleft = updateInterval;
+}
 
 void FrameRate_GUIText::update() {
     FrameRate::count(accum, frames, timeleft, updateInterval, time().unscaledDeltaTime, time().timeScale,

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/Globals.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -22,7 +22,9 @@ ENG_COMPONENT(CarPreview) {
 namespace {
 
 // What keeps running on a car on display: its meshes and its shadow.
-bool isDrawing(std::string_view type) { return type == "MeshRenderer" || type == "BlobShadowRenderer"; }
+bool isDrawing(std::string_view type) {
+    return type == "MeshRenderer" || type == "BlobShadowRenderer";
+}
 
 void switchOffBehaviour(eng::Transform& t) {
     for (const auto& c : t.gameObject().components())
@@ -66,8 +68,10 @@ void CarPreview::showLivery(int n) {
     for (size_t i = 0; i < renderer->materialCount(); ++i) {
         const std::string& name = renderer->materialName(i);
         const std::vector<eng::TextureRef>* textures = nullptr;
-        if (name.find("chasis") != std::string::npos) textures = &chasisTextures;
-        else if (name.find("fwing") != std::string::npos) textures = &wingTextures;
+        if (name.find("chasis") != std::string::npos)
+            textures = &chasisTextures;
+        else if (name.find("fwing") != std::string::npos)
+            textures = &wingTextures;
         if (textures && n >= 0 && static_cast<size_t>(n) < textures->size())
             renderer->setMainTexture(i, (*textures)[static_cast<size_t>(n)]);
     }

@@ -18,10 +18,13 @@ ENG_COMPONENT(InitAndGoToMenu) {
     t.state("loadingStarted", &InitAndGoToMenu::loadingStarted);
 }
 
-void InitAndGoToMenu::awake() { gameObject().setPersistent(true); }
+void InitAndGoToMenu::awake() {
+    gameObject().setPersistent(true);
+}
 
 void InitAndGoToMenu::start() {
-    MyAdmobManager::init(*this);  // this object lives through the scenes: the video adapter's retries run on it
+    MyAdmobManager::init(
+        *this);  // this object lives through the scenes: the video adapter's retries run on it
     initialize();
 }
 

@@ -13,7 +13,9 @@ ENG_COMPONENT(LogoIntro) {
     t.state("elapsed", &LogoIntro::elapsed);
 }
 
-void LogoIntro::start() { update(); }
+void LogoIntro::start() {
+    update();
+}
 
 void LogoIntro::update() {
     elapsed += time().unscaledDeltaTime;

@@ -90,7 +90,9 @@ ENG_COMPONENT(MManager) {
 namespace {
 
 // The store page the cross buttons open when there is nothing to promote.
-CrossPromoManager* crossPromo(eng::World& world) { return CrossPromoManager::Instance(world); }
+CrossPromoManager* crossPromo(eng::World& world) {
+    return CrossPromoManager::Instance(world);
+}
 
 // The cross buttons' fallback: the first of the maker's store pages, else the maker's page in the store.
 void openFallbackStorePage(eng::World& world) {
@@ -104,9 +106,10 @@ void openFallbackStorePage(eng::World& world) {
 void MManager::awake() {
     auto require = [this](bool bound, const char* field) {
         if (!bound)
-            throw eng::LoadError(fmt::format("scene \"{}\": MManager \"{}\": {} is not set (or its object "
-                                             "lacks the component)",
-                                             world().sceneName(), gameObject().name(), field));
+            throw eng::LoadError(
+                fmt::format("scene \"{}\": MManager \"{}\": {} is not set (or its object "
+                            "lacks the component)",
+                            world().sceneName(), gameObject().name(), field));
     };
     require(bool(confirmExitDialog), "confirmExitDialog");
     require(bool(optionsDialog), "optionsDialog");
@@ -171,15 +174,28 @@ void MManager::update() {
 void MManager::backPressed() {
     switch (currentMenu) {
         case 0:
-            if (garage) menuScenePressed();
-            else exitPressed();
+            if (garage)
+                menuScenePressed();
+            else
+                exitPressed();
             break;
-        case 1: exitNoPressed(); break;
-        case 2: optionsBackPressed(); break;
-        case 3: levelClosePressed(); break;
-        case 4: CrossMainClosePressed(); break;
-        case 7: carsClosePressed(); break;
-        default: break;  // a fade is running
+        case 1:
+            exitNoPressed();
+            break;
+        case 2:
+            optionsBackPressed();
+            break;
+        case 3:
+            levelClosePressed();
+            break;
+        case 4:
+            CrossMainClosePressed();
+            break;
+        case 7:
+            carsClosePressed();
+            break;
+        default:
+            break;  // a fade is running
     }
 }
 
@@ -234,14 +250,16 @@ void MManager::ShowMainCross() {
             OfflineNotice::tell(world(), "label_offline_promotions");
         return;
     }
-    if (eng::UISprite* picture = crossAd.get()) picture->setTexture(cross->GetTextureAndIncreaseDisplayCount());
+    if (eng::UISprite* picture = crossAd.get())
+        picture->setTexture(cross->GetTextureAndIncreaseDisplayCount());
     fadeIn(crossMainDialog, 4);
 }
 
 void MManager::exitPressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
     if (eng::UISprite* picture = exitAd1.get()) {
-        const eng::TextureHandle promoted = crosses.empty() ? eng::TextureHandle{} : crosses.front()->GetTexture();
+        const eng::TextureHandle promoted =
+            crosses.empty() ? eng::TextureHandle{} : crosses.front()->GetTexture();
         picture->setTexture(promoted);  // none: the fallback picture of the scene
         // The fallback's own mark and label are drawn over the fallback picture only.
         for (const char* part : {"Exit_Ad_1_Mark", "Exit_Ad_1_Label"})
@@ -261,9 +279,13 @@ void MManager::exitPressed() {
     fadeIn(confirmExitDialog, 1);
 }
 
-void MManager::exitNoPressed() { fadeOut(confirmExitDialog, 0); }
+void MManager::exitNoPressed() {
+    fadeOut(confirmExitDialog, 0);
+}
 
-void MManager::exitYesPressed() { eng::Device::quit(); }
+void MManager::exitYesPressed() {
+    eng::Device::quit();
+}
 
 void MManager::exitCross1Pressed() {
     const auto crosses = crossPromo(world())->GetExitCrossObjects();
@@ -286,17 +308,27 @@ void MManager::iconCrossPressed() {
 
 void MManager::CrossMainPressed() {
     CrossPromoManager* cross = crossPromo(world());
-    if (!cross->GetMainCrossLink().empty()) cross->MainCrossClicked();
-    else openFallbackStorePage(world());
+    if (!cross->GetMainCrossLink().empty())
+        cross->MainCrossClicked();
+    else
+        openFallbackStorePage(world());
 }
 
-void MManager::CrossMainClosePressed() { fadeOut(crossMainDialog, 0); }
+void MManager::CrossMainClosePressed() {
+    fadeOut(crossMainDialog, 0);
+}
 
-void MManager::moreAppsPressed() { eng::Device::openUrl(ProductConfig::current().moreGamesUrl); }
+void MManager::moreAppsPressed() {
+    eng::Device::openUrl(ProductConfig::current().moreGamesUrl);
+}
 
-void MManager::termsOfServicePressed() { eng::Device::openUrl(ProductConfig::current().termsUrl); }
+void MManager::termsOfServicePressed() {
+    eng::Device::openUrl(ProductConfig::current().termsUrl);
+}
 
-void MManager::privacyPolicyPressed() { eng::Device::openUrl(ProductConfig::current().privacyUrl); }
+void MManager::privacyPolicyPressed() {
+    eng::Device::openUrl(ProductConfig::current().privacyUrl);
+}
 
 void MManager::AgreeStartPressed() {
     SecureSaveGameManager::saveAgreement(true);
@@ -372,9 +404,10 @@ void MManager::optionsBackPressed() {
     fadeOut(optionsDialog, 0);
     SaveGameManager::saveSoundVolume(SoundManager::soundVolume);
     SaveGameManager::saveMusicVolume(SoundManager::musicVolume);
-    SaveGameManager::saveSteeringMode(OptionsSliderManager::steeringModeText(GameStateManager::controllerMode));
-    SaveGameManager::saveAccelerationMode(GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO"
-                                                                                                       : "MANUAL");
+    SaveGameManager::saveSteeringMode(
+        OptionsSliderManager::steeringModeText(GameStateManager::controllerMode));
+    SaveGameManager::saveAccelerationMode(
+        GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO" : "MANUAL");
 }
 
 void MManager::soundSliderChanged() {
@@ -391,12 +424,18 @@ void MManager::musicSliderChanged() {
 
 bool MManager::hasCar(int livery) {
     switch (livery) {
-        case 0: return true;
-        case 1: return Globals::hasCar1;
-        case 2: return Globals::hasCar2;
-        case 3: return Globals::hasCar3;
-        case 4: return Globals::hasCar4;
-        default: return false;
+        case 0:
+            return true;
+        case 1:
+            return Globals::hasCar1;
+        case 2:
+            return Globals::hasCar2;
+        case 3:
+            return Globals::hasCar3;
+        case 4:
+            return Globals::hasCar4;
+        default:
+            return false;
     }
 }
 
@@ -434,7 +473,9 @@ eng::Sequence MManager::WaitAndCheckVideo() {
     eng::logInfo("WaitAndCheckVideo 4");
 }
 
-void MManager::updateCarButtons() { setWatchButtonsEnabled(MyVideoAdManager::IsVideoAvailable()); }
+void MManager::updateCarButtons() {
+    setWatchButtonsEnabled(MyVideoAdManager::IsVideoAvailable());
+}
 
 void MManager::checkButtons() {
     const std::array<eng::UIButton*, 4> buttons = watchButtons();
@@ -479,9 +520,13 @@ void MManager::DidCompleteRewardedVideoEvent() {
     }
 }
 
-void MManager::carsClosePressed() { fadeOut(carsDialog, 0); }
+void MManager::carsClosePressed() {
+    fadeOut(carsDialog, 0);
+}
 
-void MManager::levelClosePressed() { fadeOut(levelsDialog, 0); }
+void MManager::levelClosePressed() {
+    fadeOut(levelsDialog, 0);
+}
 
 void MManager::level1Pressed() {
     if (currentMenu != 3 || sceneRequested) return;

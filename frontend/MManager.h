@@ -46,7 +46,7 @@ public:
     // Run-time state.
     eng::Handle<SoundManager> soundManager;
     int currentMenu = 0;
-    int carIndexToGive = 0;  // the livery the next completed video unlocks
+    int carIndexToGive = 0;       // the livery the next completed video unlocks
     bool mainCrossAsked = false;  // this visit asked the cross promotion for its main cross
     bool signInAsked = false;     // the player asked for the sign-in now under way
     bool sceneRequested = false;  // a scene change was asked for: every further press is ignored

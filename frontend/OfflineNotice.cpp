@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UILabel.h"

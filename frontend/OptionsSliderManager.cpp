@@ -29,9 +29,12 @@ ENG_COMPONENT(OptionsSliderManager) {
 
 std::string_view OptionsSliderManager::steeringModeText(ControllerMode mode) {
     switch (mode) {
-        case ControllerMode::ANALOG: return "TILT";
-        case ControllerMode::DIGITAL: return "TOUCH";
-        case ControllerMode::WHEEL: return "WHEEL";
+        case ControllerMode::ANALOG:
+            return "TILT";
+        case ControllerMode::DIGITAL:
+            return "TOUCH";
+        case ControllerMode::WHEEL:
+            return "WHEEL";
     }
     return "TILT";
 }
@@ -88,8 +91,10 @@ void OptionsSliderManager::setVolume(bool music, float volume) {
         (music ? SoundManager::musicVolume : SoundManager::soundVolume) = volume;
         return;
     }
-    if (music) sm->setMusicVolume(volume);
-    else sm->setSoundVolume(volume);
+    if (music)
+        sm->setMusicVolume(volume);
+    else
+        sm->setSoundVolume(volume);
 }
 
 void OptionsSliderManager::SoundSliderChanged() {
@@ -118,20 +123,28 @@ void OptionsSliderManager::switchOff(eng::UISlider* slider, bool music) {
     setVolume(music, 0);
 }
 
-void OptionsSliderManager::SfxActivated() { activate(soundSlider.get(), lastSoundVolume, false); }
+void OptionsSliderManager::SfxActivated() {
+    activate(soundSlider.get(), lastSoundVolume, false);
+}
 
-void OptionsSliderManager::MusicActivated() { activate(musicSlider.get(), lastMusicVolume, true); }
+void OptionsSliderManager::MusicActivated() {
+    activate(musicSlider.get(), lastMusicVolume, true);
+}
 
 void OptionsSliderManager::SfxToggleChanged() {
     eng::UIToggle* toggle = soundCheckBox.get();
     if (!toggle) return;
-    if (toggle->value) SfxActivated();
-    else switchOff(soundSlider.get(), false);
+    if (toggle->value)
+        SfxActivated();
+    else
+        switchOff(soundSlider.get(), false);
 }
 
 void OptionsSliderManager::MusicToggleChanged() {
     eng::UIToggle* toggle = musicCheckBox.get();
     if (!toggle) return;
-    if (toggle->value) MusicActivated();
-    else switchOff(musicSlider.get(), true);
+    if (toggle->value)
+        MusicActivated();
+    else
+        switchOff(musicSlider.get(), true);
 }

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         std::filesystem::path p(argv[i]);
         if (std::filesystem::is_directory(p)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(p))
-                if (entry.is_regular_file() && entry.path().filename() != "README.md") files.push_back(entry.path());
+                if (entry.is_regular_file() && entry.path().filename() != "README.md")
+                    files.push_back(entry.path());
         } else if (std::filesystem::is_regular_file(p)) {
             files.push_back(p);
         } else if (std::filesystem::exists(p)) {

@@ -2,9 +2,9 @@
 // the game's actions as the program does at start.
 #include <string>
 
-#include "race/controls/DesktopControls.h"
 #include "engine/input/ActionMap.h"
 #include "fuzz/FuzzSupport.h"
+#include "race/controls/DesktopControls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (fuzz::quietLog(), true);

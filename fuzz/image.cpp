@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto image = eng::decodeImage(std::span<const uint8_t>(data, size), &error);
-    if (image && image->pixels.size() != static_cast<size_t>(image->width) * image->height * 4) __builtin_trap();
+    if (image && image->pixels.size() != static_cast<size_t>(image->width) * image->height * 4)
+        __builtin_trap();
     return 0;
 }

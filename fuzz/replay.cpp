@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(fuzz::text(data, size));
     if (bytes.size() >= 12 + eng::Replay::kTrailerBytes) {
         uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a over everything before the checksum
-        for (size_t i = 0; i + 8 < bytes.size(); ++i) h = (h ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
+        for (size_t i = 0; i + 8 < bytes.size(); ++i)
+            h = (h ^ static_cast<uint8_t>(bytes[i])) * 1099511628211ull;
         for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(h >> (8 * i));
     }
     std::string error;
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const eng::LoadError&) {
     }
     double step = 0;
-    while (session.nextShownFrame(step)) world.input().beginFrame();  // the events, as the input phase applies them
+    while (session.nextShownFrame(step))
+        world.input().beginFrame();  // the events, as the input phase applies them
     (void)session.endShowing(error);
     return 0;
 }

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UISystem.h"
 #include "fuzz/FuzzSupport.h"
 

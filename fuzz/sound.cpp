@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::span<const uint8_t> bytes(data, size);
-    eng::ClipPtr clip = size >= 4 && std::memcmp(data, "OggS", 4) == 0 ? eng::decodeOggVorbis(bytes, "fuzz", error)
-                                                                      : eng::decodeWav(bytes, "fuzz", error);
+    eng::ClipPtr clip = size >= 4 && std::memcmp(data, "OggS", 4) == 0
+                            ? eng::decodeOggVorbis(bytes, "fuzz", error)
+                            : eng::decodeWav(bytes, "fuzz", error);
     if (clip && clip->samples().size() % static_cast<size_t>(clip->channels()) != 0) __builtin_trap();
     return 0;
 }

@@ -23,7 +23,7 @@ bool BackKeyDialog::closeByBackKey() {
         close();
         return true;
     }
-    eng::logError("HUDManager: the back key's dialog callback \"{}\" names no dialog the race screen has open",
-                  name);
+    eng::logError(
+        "HUDManager: the back key's dialog callback \"{}\" names no dialog the race screen has open", name);
     return false;
 }

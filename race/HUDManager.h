@@ -11,18 +11,18 @@
 // (buttons); C++ calls everything directly.
 #include <string>
 
-#include "race/controls/CarControls.h"
+#include "car/HeadlightFlash.h"
 #include "core/GameEnums.h"
 #include "core/ProductConfig.h"
 #include "race/BackKeyDialog.h"
 #include "race/HUDObjects.h"
-#include "car/HeadlightFlash.h"
 #include "race/PanelSlides.h"
 #include "race/PauseMenu.h"
 #include "race/RaceHints.h"
 #include "race/RaceResults.h"
 #include "race/RaceScoring.h"
 #include "race/ScreenCover.h"
+#include "race/controls/CarControls.h"
 #include "race/controls/SteeringPanels.h"
 
 class AndroidNativeShare;
@@ -44,11 +44,12 @@ public:
     static inline std::string closeDialogCallback;
 
     // Scene data --------------------------------------------------------------------------------------
-    eng::Handle<eng::GameObject> uiRoot;  // the race screen's UI (model "ui/race_hud"), where panels are found
+    eng::Handle<eng::GameObject>
+        uiRoot;  // the race screen's UI (model "ui/race_hud"), where panels are found
     eng::Handle<eng::GameObject> panel_dont_forget_brakes_middle;  // the brake reminder
     eng::Handle<eng::GameObject> panel_brake_helper, panel_gas_helper, panel_auto_acc_helper;  // help panels
     float menuDiff = 1152;  // UI units the pause menu and the options screen slide by
-    std::string shareSubject = ProductConfig::current().name;        // the share text's subject
+    std::string shareSubject = ProductConfig::current().name;         // the share text's subject
     std::string googlePlayLink = ProductConfig::current().storeLink;  // the store page in the share text
 
     // Flow state --------------------------------------------------------------------------------------
@@ -73,8 +74,10 @@ public:
                          dailyContinuedOnce}};
     RaceScoring scoring{*this, ui, carMover, curScore};
     RaceResults results{{*this, ui, cover, slides, pauseMenu, dialog, soundManager, curScore}};
-    RaceHints hints{*this, ui, {panel_dont_forget_brakes_middle, panel_brake_helper, panel_gas_helper,
-                                panel_auto_acc_helper}};
+    RaceHints hints{
+        *this,
+        ui,
+        {panel_dont_forget_brakes_middle, panel_brake_helper, panel_gas_helper, panel_auto_acc_helper}};
     HeadlightFlash headlights{carMover, randomCarSpawner, soundManager};
 
     // Race flow ----------------------------------------------------------------------------------------

@@ -27,8 +27,10 @@ void HUDManagerNoUI::start() {
 
     if (eng::GameObject* music = w.find("MenuMusic")) {
         eng::AudioSource* source = music->getComponent<eng::AudioSource>();
-        if (SoundManager* sm = soundManager.get(); sm && source) sm->startSequence(sm->fadeoutAndDestroy(2, source));
-        else w.destroy(*music);
+        if (SoundManager* sm = soundManager.get(); sm && source)
+            sm->startSequence(sm->fadeoutAndDestroy(2, source));
+        else
+            w.destroy(*music);
     }
 
     CountDown();

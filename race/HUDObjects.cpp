@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"

@@ -47,7 +47,8 @@ void PanelSlides::slideHorizontal(eng::GameObject& panel, float amount, float ti
     eng::Tween& tween =
         host_.world().tweens().moveLocal(panel, target, time).setEase(eng::Ease::InQuad).setRealTime();
     if (!slot) {  // more panels than slots: the slide runs untracked
-        eng::logWarning("PanelSlides: too many panels sliding at once; \"{}\" slides untracked", panel.name());
+        eng::logWarning("PanelSlides: too many panels sliding at once; \"{}\" slides untracked",
+                        panel.name());
         tween.onComplete([host, done = std::move(oncomplete)] {
             if (host && done) done();
         });

@@ -80,7 +80,8 @@ void PauseMenu::moveOut() {
 void PauseMenu::saveSettings() {
     SaveGameManager::saveSoundVolume(SoundManager::soundVolume);
     SaveGameManager::saveMusicVolume(SoundManager::musicVolume);
-    SaveGameManager::saveSteeringMode(OptionsSliderManager::steeringModeText(GameStateManager::controllerMode));
+    SaveGameManager::saveSteeringMode(
+        OptionsSliderManager::steeringModeText(GameStateManager::controllerMode));
     SaveGameManager::saveAccelerationMode(
         GameStateManager::accelerationMode == AccelerationMode::AUTO ? "AUTO" : "MANUAL");
 }

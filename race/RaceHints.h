@@ -17,7 +17,8 @@ public:
         const eng::Handle<eng::GameObject>& autoAccHelper;
     };
     // `host` runs the fade and the blinking; `ui` holds the arrows.
-    RaceHints(eng::Component& host, const HUDObjects& ui, Panels panels) : host_(host), ui_(ui), panels_(panels) {}
+    RaceHints(eng::Component& host, const HUDObjects& ui, Panels panels)
+        : host_(host), ui_(ui), panels_(panels) {}
 
     // Only while the arrows are active: alpha 0.6 to 0 over `time` game seconds, then deactivated.
     void ArrowsFader(float time);

@@ -24,7 +24,8 @@ eng::ReplayConfig raceReplayConfig(std::string version) {
     config.restoreState = [](eng::World& world, const nlohmann::json& state) {
         DesktopServices* services = world.findComponent<DesktopServices>(true);
         if (!services || !state.contains("videoFill")) return;
-        if (auto fill = videoFillFromName(state["videoFill"].get<std::string>())) services->adNetwork().setFill(*fill);
+        if (auto fill = videoFillFromName(state["videoFill"].get<std::string>()))
+            services->adNetwork().setFill(*fill);
     };
     return config;
 }

@@ -45,9 +45,13 @@ void RaceResults::playGameOverScreen() {
         glm::vec3 to = panel->transform().localPosition();
         to.y = PANEL_Y;
         const eng::Handle<eng::Component> host = &p_.host;
-        p_.host.world().tweens().moveLocal(*panel, to, SLIDE_TIME).setEase(eng::Ease::InQuad).onComplete([host, this] {
-            if (host) setNewScore();
-        });
+        p_.host.world()
+            .tweens()
+            .moveLocal(*panel, to, SLIDE_TIME)
+            .setEase(eng::Ease::InQuad)
+            .onComplete([host, this] {
+                if (host) setNewScore();
+            });
     }
     HUDObjects::show(p_.ui.hudPanel, false);
 }

@@ -39,7 +39,8 @@ void SpeedLines::start() {
     eng::World& w = world();
     if (eng::GameObject* o = w.find("HUDManager")) hud_ = o->getComponent<HUDManager>();
     if (eng::GameObject* o = w.findWithTag("MainCamera")) camera_ = o->getComponent<eng::Camera>();
-    for (eng::Transform* t = &transform(); t && !root_; t = t->parent()) root_ = t->gameObject().getComponent<eng::UIRoot>();
+    for (eng::Transform* t = &transform(); t && !root_; t = t->parent())
+        root_ = t->gameObject().getComponent<eng::UIRoot>();
     const int n = std::clamp(lines, 0, 96);
     lines_.clear();
     lines_.reserve(static_cast<size_t>(n));
@@ -50,7 +51,8 @@ void SpeedLines::start() {
     for (int i = 0; i < n; ++i) {
         const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
         const float wobble = 0.35f * std::sin(static_cast<float>(i) * 2.39996f);  // golden-angle jitter
-        const float angle = -glm::half_pi<float>() + clear + open * std::clamp(share + wobble / n, 0.0f, 1.0f);
+        const float angle =
+            -glm::half_pi<float>() + clear + open * std::clamp(share + wobble / n, 0.0f, 1.0f);
         eng::GameObject& o = w.createObject(fmt::format("{}_{}", gameObject().name(), i), &transform());
         auto* s = o.addComponent<eng::UISprite>();
         s->shape = eng::UISpriteShape::Rounded;
@@ -60,7 +62,9 @@ void SpeedLines::start() {
         s->depth = depth;
         s->alpha = 0;
         o.transform().setLocalEulerAngles({0, 0, glm::degrees(angle)});
-        lines_.push_back({s, {std::cos(angle), std::sin(angle)}, std::fmod(static_cast<float>(i) * 0.618f, 1.0f),
+        lines_.push_back({s,
+                          {std::cos(angle), std::sin(angle)},
+                          std::fmod(static_cast<float>(i) * 0.618f, 1.0f),
                           0.75f + 0.5f * std::fmod(static_cast<float>(i) * 0.377f, 1.0f)});
     }
 }

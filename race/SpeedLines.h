@@ -20,16 +20,16 @@ class HUDManager;
 class SpeedLines : public eng::Component {
 public:
     int lines = 22;
-    float fromSpeed = 170;      // speed units where the lines begin to show
-    float topSpeed = 330;       // ... and are at their strongest
-    float maxAlpha = 0.32f;     // of the strongest lines
-    float rate = 1.6f;          // rushes per second at full strength
-    float innerRadius = 0.5f;   // where a line starts and ends, as shares of the screen's half-diagonal
+    float fromSpeed = 170;     // speed units where the lines begin to show
+    float topSpeed = 330;      // ... and are at their strongest
+    float maxAlpha = 0.32f;    // of the strongest lines
+    float rate = 1.6f;         // rushes per second at full strength
+    float innerRadius = 0.5f;  // where a line starts and ends, as shares of the screen's half-diagonal
     float outerRadius = 1.05f;
-    float length = 150;         // UI units at its longest
-    float thickness = 3;        // UI units
-    float clearBelow = 76;      // degrees either side of straight down kept clear (the car and the road)
-    int depth = 4;              // under the controls and the displays
+    float length = 150;     // UI units at its longest
+    float thickness = 3;    // UI units
+    float clearBelow = 76;  // degrees either side of straight down kept clear (the car and the road)
+    int depth = 4;          // under the controls and the displays
 
     float strength = 0;  // 0..1 now
 

@@ -5,12 +5,15 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
-ENG_COMPONENT(WarmUpGraphics) { t.field("objects", &WarmUpGraphics::objects); }
+ENG_COMPONENT(WarmUpGraphics) {
+    t.field("objects", &WarmUpGraphics::objects);
+}
 
 void WarmUpGraphics::start() {
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
     if (!carMover) {
-        eng::logWarning("WarmUpGraphics: no player's car (an object tagged \"body\" with a CarMover); nothing is shown");
+        eng::logWarning(
+            "WarmUpGraphics: no player's car (an object tagged \"body\" with a CarMover); nothing is shown");
         return;
     }
     startSequence(warmUpGraphics());

@@ -19,6 +19,6 @@ public:
     virtual const std::vector<float>& getLanes() const = 0;
     // The nearest car in the lane whose body reaches into the window from `from` beyond our front (or,
     // for a negative `from`, beyond our rear) to `to` beyond our front; null when there is none.
-    virtual LaneCar* getTrafficAhead(int laneNo, float ourPosZ, float frontLength, float backLength, float from,
-                                     float to) const = 0;
+    virtual LaneCar* getTrafficAhead(int laneNo, float ourPosZ, float frontLength, float backLength,
+                                     float from, float to) const = 0;
 };

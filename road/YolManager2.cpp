@@ -65,29 +65,38 @@ void setX(const eng::Handle<eng::GameObject>& h, float x) {
 // The chain needs two sets (the one laid behind must differ from the one under the camera) of two pieces
 // at least (the second emitter starts on piece 1); anything less would leave a gap in the road.
 void YolManager2::validate() const {
-    const std::string where = fmt::format("scene \"{}\", YolManager2 \"{}\"", world().sceneName(), gameObject().name());
+    const std::string where =
+        fmt::format("scene \"{}\", YolManager2 \"{}\"", world().sceneName(), gameObject().name());
     auto fail = [&](const std::string& what) { throw eng::LoadError(where + ": " + what); };
-    if (yolSetleri.size() < 2) fail(fmt::format("needs at least two road sets in yolSetleri, got {}", yolSetleri.size()));
+    if (yolSetleri.size() < 2)
+        fail(fmt::format("needs at least two road sets in yolSetleri, got {}", yolSetleri.size()));
     if (yolRepeats.size() != yolSetleri.size())
-        fail(fmt::format("yolRepeats needs one count per road set: {} sets, {} counts", yolSetleri.size(), yolRepeats.size()));
+        fail(fmt::format("yolRepeats needs one count per road set: {} sets, {} counts", yolSetleri.size(),
+                         yolRepeats.size()));
     for (size_t s = 0; s < yolSetleri.size(); ++s) {
         const YolSet* set = yolSetleri[s].get();
         if (!set) fail(fmt::format("yolSetleri[{}] is empty", s));
-        if (yolRepeats[s] < 1) fail(fmt::format("yolRepeats[{}] is {}; each set is cycled at least once", s, yolRepeats[s]));
+        if (yolRepeats[s] < 1)
+            fail(fmt::format("yolRepeats[{}] is {}; each set is cycled at least once", s, yolRepeats[s]));
         const Pieces& pieces = set->getYolParcalari();
         if (pieces.size() < 2)
             fail(fmt::format("road set {} (\"{}\") has {} piece(s); each set needs at least two", s,
                              set->gameObject().name(), pieces.size()));
         for (size_t i = 0; i < pieces.size(); ++i)
-            if (!pieces[i]) fail(fmt::format("road set {} (\"{}\"): yolParcalari[{}] is empty", s, set->gameObject().name(), i));
+            if (!pieces[i])
+                fail(fmt::format("road set {} (\"{}\"): yolParcalari[{}] is empty", s,
+                                 set->gameObject().name(), i));
     }
-    if (!(yollarArasiFark > 0)) fail(fmt::format("yollarArasiFark (the piece length) must be above 0, got {}", yollarArasiFark));
+    if (!(yollarArasiFark > 0))
+        fail(fmt::format("yollarArasiFark (the piece length) must be above 0, got {}", yollarArasiFark));
 }
 
 void YolManager2::awake() {
     validate();
     eng::GameObject* cam = world().findWithTag("MainCamera");
-    if (!cam) throw eng::LoadError(fmt::format("scene \"{}\": YolManager2 needs a camera tagged \"MainCamera\"", world().sceneName()));
+    if (!cam)
+        throw eng::LoadError(fmt::format("scene \"{}\": YolManager2 needs a camera tagged \"MainCamera\"",
+                                         world().sceneName()));
     cameraObject_ = cam;
     cameraTransform = &cam->transform();
 
@@ -109,7 +118,9 @@ void YolManager2::start() {
     if (rainOn) startSequence(waitAndPlayThunderSound());
 }
 
-void YolManager2::initalizeYolParcalari() { initYol(*activeYolSet); }
+void YolManager2::initalizeYolParcalari() {
+    initYol(*activeYolSet);
+}
 
 // Piece 0 stays where it is; every further piece follows the one before at the piece spacing.
 void YolManager2::initYol(const Pieces& yolSet) {
@@ -130,8 +141,12 @@ void YolManager2::setActive(const Pieces& yolSet) {
 
 // Weather -----------------------------------------------------------------------------------------------
 
-void YolManager2::initSnow() { initWeather("particles/snow_low_2", false); }
-void YolManager2::initRain() { initWeather("particles/my_rain", true); }
+void YolManager2::initSnow() {
+    initWeather("particles/snow_low_2", false);
+}
+void YolManager2::initRain() {
+    initWeather("particles/my_rain", true);
+}
 
 // Two emitters at height 47; rain keeps the slant stored in its model, snow falls straight.
 void YolManager2::initWeather(const char* resource, bool ownRotation) {
@@ -175,10 +190,12 @@ void YolManager2::initNightCars() {
     resetNightCarPositions();
     eng::Random& rnd = eng::Random::presentation();  // roadside decoration: the race never reads it
     if (!leftCars.empty())
-        if (eng::GameObject* o = leftCars[static_cast<size_t>(rnd.range(0, static_cast<int>(leftCars.size())))].get())
+        if (eng::GameObject* o =
+                leftCars[static_cast<size_t>(rnd.range(0, static_cast<int>(leftCars.size())))].get())
             o->transform().setLocalPosition(leftCarPosition);
     if (!rightCars.empty())
-        if (eng::GameObject* o = rightCars[static_cast<size_t>(rnd.range(0, static_cast<int>(rightCars.size())))].get())
+        if (eng::GameObject* o =
+                rightCars[static_cast<size_t>(rnd.range(0, static_cast<int>(rightCars.size())))].get())
             o->transform().setLocalPosition(rightCarPosition);
 }
 
@@ -224,7 +241,8 @@ void YolManager2::passPiece() {
         if (curYolRepeat > yolRepeats[static_cast<size_t>(activeYolSetNo)]) {
             curYolRepeat = 1;
             activeYolSetNo = (activeYolSetNo + 1) % setCount;
-            if (const YolSet* next = yolSetleri[static_cast<size_t>(activeYolSetNo)].get()) setActive(next->getYolParcalari());
+            if (const YolSet* next = yolSetleri[static_cast<size_t>(activeYolSetNo)].get())
+                setActive(next->getYolParcalari());
         }
     }
 }

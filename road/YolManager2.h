@@ -16,8 +16,8 @@ public:
     using Pieces = std::vector<eng::Handle<eng::GameObject>>;
 
     // Scene data.
-    std::vector<int> yolRepeats;                     // cycles of each set before the next takes over
-    std::vector<eng::Handle<YolSet>> yolSetleri;     // the road sets, in the order they follow
+    std::vector<int> yolRepeats;                  // cycles of each set before the next takes over
+    std::vector<eng::Handle<YolSet>> yolSetleri;  // the road sets, in the order they follow
     float yolFarkToPass = 0;    // world units the camera must be past a piece for it to count as passed
     float yollarArasiFark = 0;  // spacing of consecutive pieces along Z (one piece's length)
     bool snowOn = false, rainOn = false, isNight = false;
@@ -26,14 +26,14 @@ public:
 
     // Run time.
     std::vector<eng::Handle<eng::GameObject>> fxParticles;  // the two weather emitters
-    int activeYol = 0;           // index in the active set of the next piece to pass
-    int sonYol = 0;              // index in the active set of the piece farthest ahead (son = last)
+    int activeYol = 0;  // index in the active set of the next piece to pass
+    int sonYol = 0;     // index in the active set of the piece farthest ahead (son = last)
     int activeYolSetNo = 0, nextActiveYolSetNo = 0;
     const Pieces* activeYolSet = nullptr;
     const Pieces* nextActiveYolSet = nullptr;
-    int curYolRepeat = 1;        // 1-based cycle of the active set
+    int curYolRepeat = 1;  // 1-based cycle of the active set
     eng::Transform* cameraTransform = nullptr;
-    int activefxNo = 0;          // which emitter is passed next
+    int activefxNo = 0;  // which emitter is passed next
     eng::Handle<SoundManager> soundManager;
     float thunderInterval = 10;  // seconds
     float thunderTimer = 0;      // seconds
@@ -61,6 +61,6 @@ private:
     void initWeather(const char* resource, bool ownRotation);
 
     eng::Handle<eng::GameObject> cameraObject_;
-    bool thunderDue_ = false;   // set by the fixed step, taken by the thunder sequence
-    double thunderDueAt_ = 0;   // game time the clap is due (0.75 s after the timer ran out)
+    bool thunderDue_ = false;  // set by the fixed step, taken by the thunder sequence
+    double thunderDueAt_ = 0;  // game time the clap is due (0.75 s after the timer ran out)
 };

@@ -2,4 +2,6 @@
 
 #include "engine/scene/TypeRegistry.h"
 
-ENG_COMPONENT(YolSet) { t.field("yolParcalari", &YolSet::yolParcalari); }
+ENG_COMPONENT(YolSet) {
+    t.field("yolParcalari", &YolSet::yolParcalari);
+}

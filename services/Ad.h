@@ -13,11 +13,11 @@ struct Ad {
     std::string location;            // "main", "interstitial", "exit" or "icon"
     std::string sourceMediaAndroid;  // the picture's address (HTTP GET)
     std::string sourceMediaIOS;
-    std::string localFile;           // the picture's file name in the cache folder
-    std::string linkAndroid;         // opened when the player taps the entry
+    std::string localFile;    // the picture's file name in the cache folder
+    std::string linkAndroid;  // opened when the player taps the entry
     std::string linkIOS;
-    int adDelay = 0;                 // minutes between two displays
-    int adDisplayCount = 0;          // most displays (in a day when adRepeatEachDay)
+    int adDelay = 0;         // minutes between two displays
+    int adDisplayCount = 0;  // most displays (in a day when adRepeatEachDay)
     bool adRepeatEachDay = false;
     std::string adId;
     std::string adType;              // "image" for entries with a picture

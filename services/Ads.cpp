@@ -12,7 +12,8 @@ std::optional<Ads> Ads::Parse(std::string_view text, std::string* error) {
     // Depth 0 is the object, 1 the list, 2 an entry, 3 an entry's members: containers below that are
     // dropped as they are read.
     auto shallow = [](int depth, json::parse_event_t event, json&) {
-        return !(depth > 3 && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start));
+        return !(depth > 3 &&
+                 (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start));
     };
     const json doc = json::parse(text.begin(), text.end(), shallow, false);
     if (doc.is_discarded()) return fail("the list is not JSON (or not UTF-8)");

@@ -10,11 +10,11 @@ class CrossPromoManager;
 
 class CrossObject {
 public:
-    std::string adId;           // empty for exit and icon objects
-    std::string name;           // the promoted app's name
-    std::string link;           // its store page
-    int adDelay = 0;            // minutes before the next display (main objects)
-    eng::TextureHandle texture; // empty: no picture
+    std::string adId;            // empty for exit and icon objects
+    std::string name;            // the promoted app's name
+    std::string link;            // its store page
+    int adDelay = 0;             // minutes before the next display (main objects)
+    eng::TextureHandle texture;  // empty: no picture
 
     eng::TextureHandle GetTexture() const { return texture; }
     void SetTexture(eng::TextureHandle tex) { texture = tex; }

@@ -37,7 +37,8 @@ void CrossPromoCheck::start() {
 eng::Sequence CrossPromoCheck::show() {
     CrossPromoManager::Instance(world());  // found in the scene, or made here
     const double until = time().realTime + waitSeconds;
-    co_await eng::waitUntil([this, until] { return CrossPromoManager::IsInitialized() || time().realTime >= until; });
+    co_await eng::waitUntil(
+        [this, until] { return CrossPromoManager::IsInitialized() || time().realTime >= until; });
     eng::AppServices* services = eng::AppServices::current();
     const std::string address = services ? services->settings().remoteConfigUrl : std::string();
     if (!CrossPromoManager::IsInitialized()) {
@@ -60,11 +61,12 @@ eng::Sequence CrossPromoCheck::show() {
     put(iconPicture.get(), iconName.get(), icon_);
     if (eng::UILabel* s = status.get())
         s->text = "Promotions from " + address + (main_ ? "" : " - no main picture due now (delay or count)");
-    eng::logInfo("Cross check: main {}, {} exit pictures, icon {}", main_ ? main_->adId : "none", exits_.size(),
-                 icon_ ? icon_->name : "none");
+    eng::logInfo("Cross check: main {}, {} exit pictures, icon {}", main_ ? main_->adId : "none",
+                 exits_.size(), icon_ ? icon_->name : "none");
 }
 
-void CrossPromoCheck::put(eng::UISprite* picture, eng::UILabel* name, const std::shared_ptr<CrossObject>& cross) {
+void CrossPromoCheck::put(eng::UISprite* picture, eng::UILabel* name,
+                          const std::shared_ptr<CrossObject>& cross) {
     if (picture) {
         picture->setTexture(cross ? cross->GetTexture() : eng::TextureHandle{});
         picture->gameObject().setActive(cross != nullptr);

@@ -41,7 +41,8 @@ constexpr int64_t TICKS_PER_MINUTE = 60 * DateTime::TICKS_PER_SECOND;
 
 // A date moved by some minutes, kept inside the dates the stored form can hold.
 DateTime plusMinutes(DateTime d, int64_t minutes) {
-    const int64_t room = minutes >= 0 ? (DateTime::MAX_TICKS - d.ticks) / TICKS_PER_MINUTE : d.ticks / TICKS_PER_MINUTE;
+    const int64_t room =
+        minutes >= 0 ? (DateTime::MAX_TICKS - d.ticks) / TICKS_PER_MINUTE : d.ticks / TICKS_PER_MINUTE;
     const int64_t step = std::min<int64_t>(std::llabs(minutes), room);
     d.ticks += (minutes >= 0 ? step : -step) * TICKS_PER_MINUTE;
     return d;
@@ -111,15 +112,19 @@ eng::Sequence CrossPromoManager::WaitAndLogInit() {
         Log("****** NOT INITIALIEZED YET *********");
 }
 
-VelmoHandler* CrossPromoManager::client() const { return VelmoHandler::Current(); }
+VelmoHandler* CrossPromoManager::client() const {
+    return VelmoHandler::Current();
+}
 
 bool CrossPromoManager::clientReady() const {
     VelmoHandler* h = client();
     return h && h->IsReady() && !h->AdList().empty();
 }
 
-void CrossPromoManager::SendEvent(std::string_view name, std::vector<std::pair<std::string, std::string>> params) const {
-    if (eng::AppServices* services = eng::AppServices::current()) services->analytics().logEvent(name, params);
+void CrossPromoManager::SendEvent(std::string_view name,
+                                  std::vector<std::pair<std::string, std::string>> params) const {
+    if (eng::AppServices* services = eng::AppServices::current())
+        services->analytics().logEvent(name, params);
 }
 
 // The policy's values ------------------------------------------------------------------------------------
@@ -136,7 +141,8 @@ void CrossPromoManager::IncreaseDisplayCount(const std::string& adId) {
 }
 
 void CrossPromoManager::ResetDisplayCount(const std::string& adId) {
-    if (eng::PreferenceStore* prefs = eng::PreferenceStore::current()) prefs->setInt("displayCount" + adId, 0);
+    if (eng::PreferenceStore* prefs = eng::PreferenceStore::current())
+        prefs->setInt("displayCount" + adId, 0);
 }
 
 DateTime CrossPromoManager::GetTimeForNextCross(const std::string& adId) const {
@@ -230,7 +236,8 @@ std::shared_ptr<CrossObject> CrossPromoManager::GetCrossObject(const std::string
     std::shared_ptr<CrossObject> found;
     for (const std::shared_ptr<AdMedia>& media : client()->AdList()) {
         if (media->GetLocation() != type || media->GetAdType() != "image") continue;
-        Log("****** AD DETAILS ******: adID:{} localFile:{} location:{} delay:{} displaycount:{} appBundleId:{}",
+        Log("****** AD DETAILS ******: adID:{} localFile:{} location:{} delay:{} displaycount:{} "
+            "appBundleId:{}",
             media->GetAdId(), media->GetLocalFile(), media->GetLocation(), media->GetAdDelay(),
             media->GetAdDisplayCount(), media->GetAppBundleId());
         // Every matching entry is checked; the last one that passes is offered.
@@ -247,7 +254,8 @@ std::vector<std::shared_ptr<CrossObject>> CrossPromoManager::GetExitCrossObjects
     std::vector<std::shared_ptr<CrossObject>> out;
     if (!clientReady()) return out;
     for (const std::shared_ptr<AdMedia>& media : client()->AdList())
-        if (media->GetLocation() == "exit" && media->GetAdType() == "image") out.push_back(MakeObject(*media, false));
+        if (media->GetLocation() == "exit" && media->GetAdType() == "image")
+            out.push_back(MakeObject(*media, false));
     return out;
 }
 
@@ -271,7 +279,8 @@ void CrossPromoManager::RecordDisplay(const CrossObject& shown) {
 
 bool CrossPromoManager::OpenLink(std::string_view link) {
     if (!hasScheme(link, "http") && !hasScheme(link, "https") && !hasScheme(link, "market")) {
-        eng::logWarning("Cross promotion: not opening \"{}\": only http, https and store links are opened", link);
+        eng::logWarning("Cross promotion: not opening \"{}\": only http, https and store links are opened",
+                        link);
         return false;
     }
     return openUrl ? openUrl(link) : eng::Device::openUrl(link);
@@ -285,7 +294,9 @@ void CrossPromoManager::MainCrossClicked() {
 bool CrossPromoManager::OpenGameStorePage(int index) {
     const std::vector<std::string>& pages = ProductConfig::current().makerGames;
     if (index < 0 || static_cast<size_t>(index) >= pages.size()) {
-        eng::logWarning("Cross promotion: the product configuration has no store page {} of the maker's games", index + 1);
+        eng::logWarning(
+            "Cross promotion: the product configuration has no store page {} of the maker's games",
+            index + 1);
         return false;
     }
     return OpenLink(pages[static_cast<size_t>(index)]);

@@ -33,17 +33,17 @@ class CrossPromoManager : public SingleComponent<CrossPromoManager> {
 public:
     static constexpr int STORE_PAGES = 7;  // the maker's games with a fixed store-page operation
 
-    bool LogDebug = false;          // write this manager's diagnostic lines
-    int remoteExpireHour = 5;       // hours kept remote values may be old
-    int remoteExpireMinute = 0;     // minutes added to that
-    std::string appBundleIdAndroid; // the game's own package (empty: the product's package)
+    bool LogDebug = false;           // write this manager's diagnostic lines
+    int remoteExpireHour = 5;        // hours kept remote values may be old
+    int remoteExpireMinute = 0;      // minutes added to that
+    std::string appBundleIdAndroid;  // the game's own package (empty: the product's package)
     std::string appBundleIdIOS;
     std::vector<IdTexturePair> hardCachedAds;  // pictures built into the game, by entry id
-    std::string mainCrossLink;      // of the last cross object GetCrossObject found
+    std::string mainCrossLink;                 // of the last cross object GetCrossObject found
     std::string mainCrossAdId;
 
-    static inline std::string appBundleId;         // copied from appBundleIdAndroid when made
-    static inline bool VelmoInitialized = false;   // set once the client reports ready; stays set
+    static inline std::string appBundleId;        // copied from appBundleIdAndroid when made
+    static inline bool VelmoInitialized = false;  // set once the client reports ready; stays set
 
     // The calendar clock of the policy (the local time; tests pass their own).
     std::function<DateTime()> clock = &DateTime::nowLocal;

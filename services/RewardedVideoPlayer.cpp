@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "engine/scene/ObjectSearch.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"

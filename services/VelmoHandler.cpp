@@ -175,7 +175,8 @@ bool VelmoHandler::IsExcluded(const std::string& adId) const {
 }
 
 void VelmoHandler::AddReady(const std::shared_ptr<AdMedia>& media) {
-    if (std::find(mAdDataList.begin(), mAdDataList.end(), media) == mAdDataList.end()) mAdDataList.push_back(media);
+    if (std::find(mAdDataList.begin(), mAdDataList.end(), media) == mAdDataList.end())
+        mAdDataList.push_back(media);
 }
 
 bool VelmoHandler::CacheFileExists(const std::string& path) const {
@@ -203,7 +204,8 @@ eng::Sequence VelmoHandler::ProcessAds(std::shared_ptr<const Ads> ads) {
         if (ad.appBundleIdAndroid == mConfig.IgnoredAppBundleId()) continue;
         std::string error;
         const bool installed = Utils::CheckAppInstalled(ad.appBundleIdAndroid, &error);
-        if (!error.empty()) LogAlways("Error trying to CheckAppInstalled({}): {}", ad.appBundleIdAndroid, error);
+        if (!error.empty())
+            LogAlways("Error trying to CheckAppInstalled({}): {}", ad.appBundleIdAndroid, error);
         if (installed) continue;
         if (ad.linkAndroid.empty()) continue;
         auto media = std::make_shared<AdMedia>(ad);
@@ -214,7 +216,8 @@ eng::Sequence VelmoHandler::ProcessAds(std::shared_ptr<const Ads> ads) {
         if (ad.sourceMediaAndroid.empty() || ad.localFile.empty()) continue;
         std::string why;
         if (!IsPlainFileName(ad.localFile, &why)) {
-            LogAlways("Entry {} dropped: its localFile \"{}\" is not a plain file name ({})", ad.adId, ad.localFile, why);
+            LogAlways("Entry {} dropped: its localFile \"{}\" is not a plain file name ({})", ad.adId,
+                      ad.localFile, why);
             continue;
         }
         const std::string path = CacheFilePath(*media);
@@ -229,7 +232,8 @@ eng::Sequence VelmoHandler::ProcessAds(std::shared_ptr<const Ads> ads) {
                 else
                     AddReady(media);
             }
-        } else if (auto known = mLocalFullPathToTextureHash.find(path); known != mLocalFullPathToTextureHash.end()) {
+        } else if (auto known = mLocalFullPathToTextureHash.find(path);
+                   known != mLocalFullPathToTextureHash.end()) {
             media->SetTexture(known->second);
             AddReady(media);
         } else if (ad.adType == "image") {

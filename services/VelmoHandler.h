@@ -50,7 +50,8 @@ public:
     static inline bool LogDebug = true;  // the cross-promotion manager switches it off
 
     // Limits of a picture download (a slow or endless server ends at the total timeout).
-    eng::HttpLimits downloadLimits{.connectSeconds = 5, .totalSeconds = 20, .maxBodyBytes = 4u << 20, .maxRedirects = 3};
+    eng::HttpLimits downloadLimits{
+        .connectSeconds = 5, .totalSeconds = 20, .maxBodyBytes = 4u << 20, .maxRedirects = 3};
 
     // The one handler: an object "Velmo" that survives scene changes, made on first use.
     static VelmoHandler* Instance(eng::World& world);
@@ -71,7 +72,7 @@ public:
     // Queues work for the game thread; any thread. A plain action, or a maker of a timed sequence.
     void EnqueueToMainThread(std::function<void()> action);
     template <class F>
-        requires std::is_same_v<std::invoke_result_t<F>, eng::Sequence>
+    requires std::is_same_v<std::invoke_result_t<F>, eng::Sequence>
     void EnqueueToMainThread(F makeSequence) {
         push(std::function<eng::Sequence()>(std::move(makeSequence)));
     }

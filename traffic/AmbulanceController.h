@@ -8,7 +8,7 @@
 class AmbulanceController : public eng::Component {
 public:
     bool sirenOn = false;
-    bool isLeftOn = false;  // the left light is the lit one in this phase
+    bool isLeftOn = false;                               // the left light is the lit one in this phase
     eng::Handle<eng::GameObject> leftSiren, rightSiren;  // template data: the warning-light objects
     eng::Handle<eng::GameObject> left_siren_obj, left_siren_obj_alt, right_siren_obj;  // each optional
     bool isRunning = false;  // a flashing sequence runs

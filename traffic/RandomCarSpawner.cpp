@@ -1,21 +1,21 @@
 #include "traffic/RandomCarSpawner.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
 #include "core/RaceEvents.h"
-#include "engine/scene/ObjectSearch.h"
-#include "engine/sound/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/BoxTrigger.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSource.h"
 #include "traffic/AmbulanceController.h"
 #include "traffic/TrafficCrashedMover.h"
 #include "traffic/TrafficMover.h"
@@ -23,7 +23,8 @@
 // The template list as scene data: absent (no traffic), or an array of model paths.
 template <>
 struct eng::FieldCodec<std::optional<std::vector<eng::PrefabRef>>> {
-    static void load(std::optional<std::vector<eng::PrefabRef>>& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void load(std::optional<std::vector<eng::PrefabRef>>& out, const nlohmann::json& v,
+                     LoadContext& ctx) {
         out.emplace();
         FieldCodec<std::vector<eng::PrefabRef>>::load(*out, v, ctx);
     }
@@ -51,30 +52,40 @@ ENG_COMPONENT(RandomCarSpawner) {
 
 // The road has four lanes, numbered from the left; the car's lane moves and the traffic rely on it.
 void RandomCarSpawner::awake() {
-    const std::string where = fmt::format("scene \"{}\", RandomCarSpawner \"{}\"", world().sceneName(), gameObject().name());
+    const std::string where =
+        fmt::format("scene \"{}\", RandomCarSpawner \"{}\"", world().sceneName(), gameObject().name());
     if (lanes.size() < 4)
-        throw eng::LoadError(fmt::format("{}: lanes needs the X of the four lanes, got {} values", where, lanes.size()));
+        throw eng::LoadError(
+            fmt::format("{}: lanes needs the X of the four lanes, got {} values", where, lanes.size()));
     for (size_t i = 1; i < lanes.size(); ++i)
         if (!(lanes[i] > lanes[i - 1]))
-            throw eng::LoadError(fmt::format("{}: lanes must run from left to right (lane {} at {} is not right of lane {} at {})",
-                                             where, i, lanes[i], i - 1, lanes[i - 1]));
+            throw eng::LoadError(fmt::format(
+                "{}: lanes must run from left to right (lane {} at {} is not right of lane {} at {})", where,
+                i, lanes[i], i - 1, lanes[i - 1]));
     if (traffics) {
-        if (traffics->empty()) throw eng::LoadError(fmt::format("{}: traffics names no traffic car template", where));
+        if (traffics->empty())
+            throw eng::LoadError(fmt::format("{}: traffics names no traffic car template", where));
         for (size_t i = 0; i < traffics->size(); ++i)
-            if (!(*traffics)[i]) throw eng::LoadError(fmt::format("{}: traffics[{}] names no template", where, i));
+            if (!(*traffics)[i])
+                throw eng::LoadError(fmt::format("{}: traffics[{}] names no template", where, i));
     }
 
     activeTrafficList.clear();
     passiveTrafficList.clear();
     nextSpawnTime = static_cast<float>(time().time) + spawnInterval;
     maxActiveTrafficNo = 3;
-    world().events().listen<RocketHit>(*this, [this](const RocketHit& hit) { knockedOut_.push_back(hit.target); });
+    world().events().listen<RocketHit>(*this,
+                                       [this](const RocketHit& hit) { knockedOut_.push_back(hit.target); });
 }
 
 void RandomCarSpawner::start() {
     if (eng::GameObject* body = world().findWithTag("body")) carMover = body->getComponent<CarMover>();
-    if (CarMover* car = carMover.get()) carMaxSpeed = car->getMaxSpeed();
-    else eng::logWarning("RandomCarSpawner: no player's car (an object tagged \"body\" with a CarMover); no traffic is placed");
+    if (CarMover* car = carMover.get())
+        carMaxSpeed = car->getMaxSpeed();
+    else
+        eng::logWarning(
+            "RandomCarSpawner: no player's car (an object tagged \"body\" with a CarMover); no traffic is "
+            "placed");
     trafficMinSpeed = carMaxSpeed / 5.7f + 18;
     trafficMaxSpeed = carMaxSpeed / 5.5f + 55.5f;
     initTraffic();
@@ -110,14 +121,16 @@ void RandomCarSpawner::checkTemplate(const std::string& path, eng::GameObject& c
     for (const char* tag : {"left_trigger", "right_trigger", "back_trigger"}) {
         bool found = false;
         for (eng::Transform* child : car.transform().children())
-            if (child->gameObject().compareTag(tag) && child->gameObject().getComponent<eng::BoxTrigger>()) found = true;
+            if (child->gameObject().compareTag(tag) && child->gameObject().getComponent<eng::BoxTrigger>())
+                found = true;
         if (!found) fail(fmt::format("needs a child tagged \"{}\" with a BoxTrigger", tag));
     }
     if (tm->isAmbulance) {
         auto* ambulance = car.getComponent<AmbulanceController>();
         if (!ambulance) fail("is an ambulance without an AmbulanceController");
         if (!ambulance->leftSiren || !ambulance->rightSiren)
-            fail("is an ambulance whose AmbulanceController lacks its warning lights (leftSiren, rightSiren)");
+            fail(
+                "is an ambulance whose AmbulanceController lacks its warning lights (leftSiren, rightSiren)");
         eng::GameObject* siren = eng::findNamedInside(car.transform(), "siren");
         if (!siren || !siren->getComponent<eng::AudioSource>())
             fail("is an ambulance without a child \"siren\" with an AudioSource");
@@ -141,7 +154,8 @@ void RandomCarSpawner::fixedUpdate() {
     returnKnockedOutCars();
 
     if (GameStateManager::gameState != GameState::RUNNING) return;
-    if (static_cast<int>(activeTrafficList.size()) >= maxActiveTrafficNo || passiveTrafficList.empty()) return;
+    if (static_cast<int>(activeTrafficList.size()) >= maxActiveTrafficNo || passiveTrafficList.empty())
+        return;
     if (!(time().time > nextSpawnTime)) return;
     CarMover* car = carMover.get();
     if (!car) return;
@@ -192,13 +206,14 @@ void RandomCarSpawner::disableTraffic(TrafficMover& tm) {
 // hold its place in the active list for ever; it is switched on again, reset (parked) and so returned to
 // the idle list, in the order the road held them.
 void RandomCarSpawner::returnKnockedOutCars() {
-    std::erase_if(activeTrafficList, [](const eng::Handle<TrafficMover>& h) { return !h; });  // destroyed meanwhile
+    std::erase_if(activeTrafficList,
+                  [](const eng::Handle<TrafficMover>& h) { return !h; });  // destroyed meanwhile
     if (knockedOut_.empty()) return;
     for (size_t i = 0; i < activeTrafficList.size();) {
         TrafficMover* tm = activeTrafficList[i].get();
         const bool hit = tm && !tm->gameObject().activeSelf() &&
-                         std::find(knockedOut_.begin(), knockedOut_.end(), eng::Handle<eng::GameObject>(&tm->gameObject())) !=
-                             knockedOut_.end();
+                         std::find(knockedOut_.begin(), knockedOut_.end(),
+                                   eng::Handle<eng::GameObject>(&tm->gameObject())) != knockedOut_.end();
         if (!hit) {
             ++i;
             continue;
@@ -211,8 +226,8 @@ void RandomCarSpawner::returnKnockedOutCars() {
 
 // Lane queries ---------------------------------------------------------------------------------------------
 
-TrafficMover* RandomCarSpawner::getTrafficAhead(int laneNo, float ourPosZ, float frontLength, float backLength,
-                                                float from, float to) const {
+TrafficMover* RandomCarSpawner::getTrafficAhead(int laneNo, float ourPosZ, float frontLength,
+                                                float backLength, float from, float to) const {
     const float windowStart = (from >= 0 ? ourPosZ + frontLength : ourPosZ - backLength) + from;
     const float windowEnd = ourPosZ + frontLength + to;
     float best = -1;

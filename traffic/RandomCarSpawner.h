@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/scene/Assets.h"
-#include "road/LaneSource.h"
 #include "engine/scene/Component.h"
+#include "road/LaneSource.h"
 #include "traffic/TrafficMover.h"  // the queries hand out traffic cars
 
 class CarMover;
@@ -28,15 +28,15 @@ public:
     // Scene data: entry i is the template of pool car i. A spawner given no list at all only serves the
     // lanes (a scene without traffic); a list that is given must name at least one template.
     std::optional<std::vector<eng::PrefabRef>> traffics;
-    std::vector<float> lanes;              // scene data: world X of lanes 0 (leftmost) to 3
-    float nextSpawnTime = 0;               // game seconds before which no car is placed
-    float spawnInterval = 0.7f;            // seconds; 0.1 once three cars have been on the road
-    eng::Handle<CarMover> carMover;        // the player's car (tag "body")
-    int maxActiveTrafficNo = 3;            // 4 from 40 s after the scene started
+    std::vector<float> lanes;        // scene data: world X of lanes 0 (leftmost) to 3
+    float nextSpawnTime = 0;         // game seconds before which no car is placed
+    float spawnInterval = 0.7f;      // seconds; 0.1 once three cars have been on the road
+    eng::Handle<CarMover> carMover;  // the player's car (tag "body")
+    int maxActiveTrafficNo = 3;      // 4 from 40 s after the scene started
     std::vector<eng::Handle<TrafficMover>> activeTrafficList;   // on the road, in placing order
     std::vector<eng::Handle<TrafficMover>> passiveTrafficList;  // idle, in the order they became idle
-    float carMaxSpeed = 0;                 // the player car's top speed, read at start
-    float trafficMinSpeed = 0, trafficMaxSpeed = 0;  // range of a placed car's speed
+    float carMaxSpeed = 0;                                      // the player car's top speed, read at start
+    float trafficMinSpeed = 0, trafficMaxSpeed = 0;             // range of a placed car's speed
 
     const std::vector<float>& getLanes() const override { return lanes; }
     // The nearest car in the lane whose body reaches into the window from `from` beyond our front (or,
@@ -47,7 +47,8 @@ public:
     float getTrafficSpeedAheadV2(int laneNo, float ourPosZ, float frontLength, float backLength, float from,
                                  float to) const;
     void disableTraffic(TrafficMover& tm);
-    // Whether ourTrafficMover could stand at checkPosZ in the lane with 5 units to spare from every car there.
+    // Whether ourTrafficMover could stand at checkPosZ in the lane with 5 units to spare from every car
+    // there.
     bool isAreaEmpty(int laneNo, float checkPosZ, const TrafficMover& ourTrafficMover) const;
     void SpawnCar(TrafficMover& traffic, int laneNo, float speed, int randomZAhead);
     void initTraffic();

@@ -4,8 +4,8 @@
 
 #include "car/effects/SignalBlinker.h"
 #include "core/GameStateManager.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "traffic/TrafficMover.h"
@@ -18,15 +18,19 @@ void TrafficCrashedMover::awake() {
     myTransform = &transform();
     eng::Transform& me = transform();
     trafficMover = getComponent<TrafficMover>();
-    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left"))
+        leftSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right"))
+        rightSignal = o->getComponent<SignalBlinker>();
     if (eng::GameObject* stop = eng::findNamedInside(me, "stop_left")) {
         leftStop = stop;
-        if (eng::Transform* m = stop->transform().find("left_flare_mirror")) leftStopMirror = &m->gameObject();
+        if (eng::Transform* m = stop->transform().find("left_flare_mirror"))
+            leftStopMirror = &m->gameObject();
     }
     if (eng::GameObject* stop = eng::findNamedInside(me, "stop_right")) {
         rightStop = stop;
-        if (eng::Transform* m = stop->transform().find("right_flare_mirror")) rightStopMirror = &m->gameObject();
+        if (eng::Transform* m = stop->transform().find("right_flare_mirror"))
+            rightStopMirror = &m->gameObject();
     }
     if (!GameStateManager::canShowFlares()) turnFlareMirrorsOff();
     stopsOn = false;

@@ -12,9 +12,10 @@ class TrafficMover;
 class TrafficCrashedMover : public TrafficContact {
 public:
     eng::Handle<TrafficMover> trafficMover;
-    eng::Handle<SignalBlinker> leftSignal, rightSignal;           // "signal_left", "signal_right"
-    eng::Handle<eng::GameObject> leftStop, rightStop;             // "stop_left", "stop_right"
-    eng::Handle<eng::GameObject> leftStopMirror, rightStopMirror; // their "left_flare_mirror", "right_flare_mirror"
+    eng::Handle<SignalBlinker> leftSignal, rightSignal;  // "signal_left", "signal_right"
+    eng::Handle<eng::GameObject> leftStop, rightStop;    // "stop_left", "stop_right"
+    eng::Handle<eng::GameObject> leftStopMirror,
+        rightStopMirror;  // their "left_flare_mirror", "right_flare_mirror"
     eng::Transform* myTransform = nullptr;
     bool stopsOn = false;
 

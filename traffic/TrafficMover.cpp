@@ -6,15 +6,15 @@
 #include "car/CarMover.h"
 #include "car/effects/SignalBlinker.h"
 #include "core/GameStateManager.h"
-#include "engine/scene/ObjectSearch.h"
 #include "core/RaceEvents.h"
 #include "core/RaceMeasures.h"
-#include "engine/sound/AudioSource.h"
 #include "engine/base/Random.h"
 #include "engine/graphics/BlobShadowRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSource.h"
 #include "traffic/AmbulanceController.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficCrashedMover.h"
@@ -84,9 +84,12 @@ void TrafficMover::awake() {
     if (eng::GameObject* o = w.find("SoundManager")) soundManager = o->getComponent<SoundManager>();
     if (eng::GameObject* body = w.findWithTag("body")) carMover = body->getComponent<CarMover>();
     trafficCrashedMover = getComponent<TrafficCrashedMover>();
-    if (eng::GameObject* o = w.find("RandomCarSpawner")) randomCarSpawner = o->getComponent<RandomCarSpawner>();
-    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left")) leftSignal = o->getComponent<SignalBlinker>();
-    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right")) rightSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = w.find("RandomCarSpawner"))
+        randomCarSpawner = o->getComponent<RandomCarSpawner>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_left"))
+        leftSignal = o->getComponent<SignalBlinker>();
+    if (eng::GameObject* o = eng::findNamedInside(me, "signal_right"))
+        rightSignal = o->getComponent<SignalBlinker>();
     if (eng::GameObject* o = eng::findNamedInside(me, "shadow")) {
         shadowTransform = o;
         orjShadowPos = o->transform().localPosition();
@@ -112,7 +115,8 @@ void TrafficMover::awake() {
 
     if (isAmbulance) {
         ambulanceController = getComponent<AmbulanceController>();
-        if (eng::GameObject* o = eng::findNamedInside(me, "siren")) ambulanceSirenAudioSource = o->getComponent<eng::AudioSource>();
+        if (eng::GameObject* o = eng::findNamedInside(me, "siren"))
+            ambulanceSirenAudioSource = o->getComponent<eng::AudioSource>();
         if (SoundManager* sm = soundManager.get(); sm && ambulanceSirenAudioSource)
             sm->setAudioAmbulanceSiren(ambulanceSirenAudioSource.get());
     }
@@ -155,7 +159,8 @@ void TrafficMover::fixedUpdate() {
     // hear it), never for a car crashed into, and only while the player's car counts contacts (not
     // while it blinks after a continue).
     if (myPosZ > 0 && distanceToCar < -5) yakinGecti = true;
-    if (!wowScored && !(crashed && crashed->enabled()) && GameStateManager::carState == CarState::GOING && yakinGecti) {
+    if (!wowScored && !(crashed && crashed->enabled()) && GameStateManager::carState == CarState::GOING &&
+        yakinGecti) {
         world().events().publish(CarPassed{getCurPosX(), car->getSpeed()});
         wowScored = true;
     }
@@ -177,7 +182,8 @@ void TrafficMover::fixedUpdate() {
             if (isStopsOn) setStopLights(false);
         } else {
             setStopLights(true);
-            if (eng::Random::shared().range(0, 3) == 0) ahead->setSpeed(a + 5);  // the slow car ahead picks up
+            if (eng::Random::shared().range(0, 3) == 0)
+                ahead->setSpeed(a + 5);  // the slow car ahead picks up
         }
     } else if (isStopsOn && !slowingDown) {
         setStopLights(false);
@@ -245,8 +251,10 @@ void TrafficMover::tryToChangeSpeed() {
     } else {
         slower = rnd.range(0, 2) == 0;
     }
-    if (faster) startSequence(slowlyIncreaseSpeed());
-    else if (slower) startSequence(slowlyDecreaseSpeed());
+    if (faster)
+        startSequence(slowlyIncreaseSpeed());
+    else if (slower)
+        startSequence(slowlyDecreaseSpeed());
 }
 
 eng::Sequence TrafficMover::slowlyIncreaseSpeed() {
@@ -310,7 +318,9 @@ eng::Sequence TrafficMover::switchLane(int laneToSwitch) {
 
 // Position and looks ---------------------------------------------------------------------------------------
 
-float TrafficMover::getPosZ() const { return transform().position().z; }
+float TrafficMover::getPosZ() const {
+    return transform().position().z;
+}
 
 void TrafficMover::setPosZ(float z) {
     glm::vec3 p = transform().position();
@@ -324,12 +334,15 @@ void TrafficMover::setPosX(float x) {
     transform().setPosition(p);
 }
 
-float TrafficMover::getCurPosX() const { return transform().position().x; }
+float TrafficMover::getCurPosX() const {
+    return transform().position().x;
+}
 
 void TrafficMover::setDirection(int dir) {
     if (dir == direction) return;
     direction = dir;
-    transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) * transform().rotation());
+    transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
+                            transform().rotation());
     initRot = transform().rotation();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // One car of the traffic pool. On the road it drives straight on in its lane, now and then speeds up or
 // slows down a little, brakes behind slower traffic with its stop lights on, changes lane with its
-// signal blinking when the player flashes it, and tells once (CarPassed) when the player has passed it. It hands
-// itself back to the pool when it falls 140 behind the player, runs 1400 ahead, or has come to a stop or
-// left the road (it blinks out first). Idle pool cars are parked at z = -2000 with this behaviour off.
+// signal blinking when the player flashes it, and tells once (CarPassed) when the player has passed it. It
+// hands itself back to the pool when it falls 140 behind the player, runs 1400 ahead, or has come to a stop
+// or left the road (it blinks out first). Idle pool cars are parked at z = -2000 with this behaviour off.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -24,7 +24,7 @@ class TrafficCrashedMover;
 
 class TrafficMover : public LaneCar {
 public:
-    static constexpr float kParkedZ = -2000;     // where idle pool cars wait
+    static constexpr float kParkedZ = -2000;  // where idle pool cars wait
 
     float SWITCH_LANE_SPEED = 0.1f;  // lateral speed factor of a lane change; 0.18 after a flash
     float finishPos = -140;          // world units behind the player at which the car is recycled
@@ -34,13 +34,13 @@ public:
     float backLength = 13;   // world units from the origin to its tail
     bool isSpeedy = false;   // always placed at speed 105
     bool isAmbulance = false;
-    bool isBig = false;      // only placed in lanes 2 and 3
+    bool isBig = false;  // only placed in lanes 2 and 3
 
     float FREN_GUCU = 0;      // braking strength of the last following step (0.6 x speed)
     float MAX_FREN_GUCU = 0;  // the largest FREN_GUCU this pool car ever had; kept across trips
     bool isStopsOn = false;
-    int direction = 1;        // 1: faces +Z
-    float curSpeed = 0;       // speed units
+    int direction = 1;   // 1: faces +Z
+    float curSpeed = 0;  // speed units
     float initSpeed = 0;
     glm::quat initRot{1, 0, 0, 0};
     int laneNo = 0;
@@ -59,8 +59,8 @@ public:
     glm::vec3 orjShadowPos{0};
     eng::Handle<eng::GameObject> trLightGround;  // "tr_light_ground"
 
-    bool yakinGecti = false;  // the player has passed this car on this trip
-    bool wowScored = false;   // ... and it has been reported
+    bool yakinGecti = false;                           // the player has passed this car on this trip
+    bool wowScored = false;                            // ... and it has been reported
     float carPosZ = 0, myPosZ = 0, distanceToCar = 0;  // refreshed every fixed step
     eng::Handle<TrafficMover> aheadTraffic;
 
@@ -68,7 +68,8 @@ public:
     int curBlinkNo = 0;
     float curBlinkTimer = 0;
     bool blinkCarOn = false;
-    std::vector<eng::Handle<eng::Component>> fullBodyComponents;  // every renderer of the car, shadow included
+    std::vector<eng::Handle<eng::Component>>
+        fullBodyComponents;  // every renderer of the car, shadow included
 
     float intervalForTryChangeSpeed = 7;  // seconds
     float timerForChangeSpeed = 0;        // seconds
@@ -89,7 +90,9 @@ public:
     float getBackLength() const { return backLength; }
     void setLaneSwitched(bool switched) { laneSwitched = switched; }
     bool getLaneSwitched() const override { return laneSwitched; }
-    void setCanSwitchLane(int can) { canSwitchLane = can == 0; }  // 0 allows a lane change, anything else forbids it
+    void setCanSwitchLane(int can) {
+        canSwitchLane = can == 0;
+    }  // 0 allows a lane change, anything else forbids it
     void increaseSwitchLaneSpeed() { SWITCH_LANE_SPEED = 0.18f; }
     void makeWay() override {
         increaseSwitchLaneSpeed();

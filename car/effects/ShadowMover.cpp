@@ -7,7 +7,9 @@ ENG_COMPONENT(ShadowMover) {
     t.state("shadowFirstRotX", &ShadowMover::shadowFirstRotX);
 }
 
-void ShadowMover::start() { shadowFirstRotX = transform().eulerAngles().x; }
+void ShadowMover::start() {
+    shadowFirstRotX = transform().eulerAngles().x;
+}
 
 void ShadowMover::update() {
     eng::GameObject* marker = dummy.get();

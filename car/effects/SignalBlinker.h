@@ -10,7 +10,7 @@ class SignalBlinker : public eng::Component {
 public:
     float signalLength = 0.3f;  // seconds per blink phase
     bool signalOn = false;
-    float curSignalTimer = 0;   // seconds
+    float curSignalTimer = 0;                   // seconds
     eng::Handle<eng::GameObject> signalMirror;  // the child "signal_mirror" (its reflection)
 
     // Switches the lamp on (blinking) or off. A later call with false ends a running blink.

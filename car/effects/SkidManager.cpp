@@ -3,10 +3,10 @@
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/base/Log.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
@@ -44,8 +44,10 @@ void SkidManager::start() {
                              (left ? "skid_right" : "skid_left") + "\"");
     skidLeft = left;
     skidRight = right;
-    leftStart_ = {left->transform().parent(), left->transform().localPosition(), left->transform().localRotation()};
-    rightStart_ = {right->transform().parent(), right->transform().localPosition(), right->transform().localRotation()};
+    leftStart_ = {left->transform().parent(), left->transform().localPosition(),
+                  left->transform().localRotation()};
+    rightStart_ = {right->transform().parent(), right->transform().localPosition(),
+                   right->transform().localRotation()};
     if (eng::GameObject* o = findOnCarOrScene(w, root, "particle_skid_smoke_left"))
         particleSmokeLeft = o->getComponent<eng::ParticleEmitter>();
     if (eng::GameObject* o = findOnCarOrScene(w, root, "particle_skid_smoke_right"))
@@ -88,8 +90,10 @@ void SkidManager::fixedUpdate() {
     if (bothShouldSkid || rightShouldSkid)
         if (eng::ParticleEmitter* e = particleSmokeRight.get()) e->play();
     if (SoundManager* sm = soundManager.get()) {
-        if (atLaunchToSkid) sm->playLaunchSkidAudio();
-        else sm->playSkidAudio();
+        if (atLaunchToSkid)
+            sm->playLaunchSkidAudio();
+        else
+            sm->playSkidAudio();
     }
     disableAndWaitForNextSound();
 }

@@ -21,9 +21,10 @@ ENG_COMPONENT(SpriteManager) {
 
 void SpriteManager::awake() {
     if (row < 1 || column < 1 || !(fps > 0))
-        throw eng::LoadError(fmt::format("SpriteManager on \"{}\": needs at least one row and column and fps above 0 "
-                                         "(row {}, column {}, fps {})",
-                                         gameObject().name(), row, column, fps));
+        throw eng::LoadError(
+            fmt::format("SpriteManager on \"{}\": needs at least one row and column and fps above 0 "
+                        "(row {}, column {}, fps {})",
+                        gameObject().name(), row, column, fps));
     renderer_ = getComponent<eng::MeshRenderer>();
 }
 

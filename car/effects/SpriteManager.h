@@ -14,9 +14,9 @@ public:
     float fps = 30;           // frames per second
     bool destroyable = true;  // at the end: remove the object (true) or only hide it
 
-    float frameDelay = 0;     // seconds per frame
-    double nextFrameTime = 0; // game-clock time of the next frame step
-    float curX = 0, curY = 0; // texture offset: x grows along a row, y falls from row to row
+    float frameDelay = 0;        // seconds per frame
+    double nextFrameTime = 0;    // game-clock time of the next frame step
+    float curX = 0, curY = 0;    // texture offset: x grows along a row, y falls from row to row
     float hDist = 1, vDist = 1;  // offset step of one frame and of one row
     bool playing = false;
 

@@ -252,7 +252,8 @@ void ReplaySession::restoreStartState(const nlohmann::json& header) {
         state.width = read<int>(screen.at(0), ctx);
         state.height = read<int>(screen.at(1), ctx);
         state.dpi = read<float>(screen.at(2), ctx);
-        if (state.width < 0 || state.width > 1 << 16 || state.height < 0 || state.height > 1 << 16 || state.dpi < 0)
+        if (state.width < 0 || state.width > 1 << 16 || state.height < 0 || state.height > 1 << 16 ||
+            state.dpi < 0)
             throw LoadError("a bad screen");
         screen_ = {state.width, state.height, state.dpi};
 

@@ -13,7 +13,6 @@ namespace {
 constexpr double kMaxRunSeconds = 1e7;
 constexpr double kMinFrameSeconds = 1e-4;
 
-
 bool parseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -49,27 +48,32 @@ bool parseWindowSize(std::string_view s, int& width, int& height) {
 
 std::string runOptionsHelp(std::string_view program, const std::vector<GameOption>& extra) {
     const std::string indent(std::string_view("usage: ").size() + program.size(), ' ');
-    std::string text = "usage: " + std::string(program) +
-           " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
-           " [--replay FILE] [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
-           " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
-           indent + " [--help]\n"
-           "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
-           "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
-           "  --seed N            seed of the game's random source (default 1)\n"
-           "  --seconds S         quit after S seconds of unscaled time (at most 10000000)\n"
-           "  --dt SECONDS        frame time of a headless run, 0.0001 to 1 (default 1/60)\n"
-           "  --input FILE        timed input script (see README.md)\n"
-           "  --replay FILE       show a recorded race again, exactly (in a window or headless)\n"
-           "  --trace LIST        fields to trace as JSON lines, e.g. CarMover.curSpeed,GameStateManager.gameState\n"
-           "  --trace-every S     one trace line every S game seconds instead of every frame\n"
-           "  --trace-out FILE    write the trace there instead of to standard output\n"
-           "  --screenshot S:FILE save the frame shown at game time S as a PNG (rS: real time S; may be repeated;\n"
-           "                      needs a window)\n"
-           "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
-           "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
-           "  --window WxH        window size in pixels, e.g. 1280x576 or 960x720 (headless: the screen laid out for)\n"
-           "  --fullscreen        start full screen (F11 toggles)\n";
+    std::string text =
+        "usage: " + std::string(program) +
+        " [--headless] [--scene NAME] [--seed N] [--seconds S] [--dt SECONDS] [--input FILE]\n" + indent +
+        " [--replay FILE] [--trace Type.field,...] [--trace-every SECONDS] [--trace-out FILE]\n" + indent +
+        " [--screenshot SECONDS:FILE] [--data-dir DIR] [--locale CODE] [--window WxH] [--fullscreen]\n" +
+        indent +
+        " [--help]\n"
+        "  --headless          no window and no sound; a fixed frame time; prints a summary line at the end\n"
+        "  --scene NAME        start in this scene (assets/scenes/NAME.json)\n"
+        "  --seed N            seed of the game's random source (default 1)\n"
+        "  --seconds S         quit after S seconds of unscaled time (at most 10000000)\n"
+        "  --dt SECONDS        frame time of a headless run, 0.0001 to 1 (default 1/60)\n"
+        "  --input FILE        timed input script (see README.md)\n"
+        "  --replay FILE       show a recorded race again, exactly (in a window or headless)\n"
+        "  --trace LIST        fields to trace as JSON lines, e.g. "
+        "CarMover.curSpeed,GameStateManager.gameState\n"
+        "  --trace-every S     one trace line every S game seconds instead of every frame\n"
+        "  --trace-out FILE    write the trace there instead of to standard output\n"
+        "  --screenshot S:FILE save the frame shown at game time S as a PNG (rS: real time S; may be "
+        "repeated;\n"
+        "                      needs a window)\n"
+        "  --data-dir DIR      folder for saved progress (default: the XDG data folder)\n"
+        "  --locale CODE       pretend the device's language is CODE (e.g. de, pt_BR, ar)\n"
+        "  --window WxH        window size in pixels, e.g. 1280x576 or 960x720 (headless: the screen laid "
+        "out for)\n"
+        "  --fullscreen        start full screen (F11 toggles)\n";
     for (const GameOption& o : extra) {
         std::string left = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
         if (left.size() < 19) left.resize(19, ' ');
@@ -173,8 +177,8 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             size_t colon = v.find(':');
             const bool real = !v.empty() && v.front() == 'r';
             double s;
-            if (colon == std::string_view::npos || !parseSeconds(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) ||
-                colon + 1 >= v.size()) {
+            if (colon == std::string_view::npos ||
+                !parseSeconds(v.substr(real ? 1 : 0, colon - (real ? 1 : 0)), s) || colon + 1 >= v.size()) {
                 error = "--screenshot: expected SECONDS:FILE or rSECONDS:FILE, got " + std::string(v);
                 return std::nullopt;
             }
@@ -193,7 +197,8 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--locale") {
             if (!nonEmpty(v)) return std::nullopt;
             o.locale = v;
-        } else if (auto g = std::find_if(extra.begin(), extra.end(), [&](const GameOption& e) { return e.name == a; });
+        } else if (auto g = std::find_if(extra.begin(), extra.end(),
+                                         [&](const GameOption& e) { return e.name == a; });
                    g != extra.end()) {
             if (!g->valueName.empty() && !value(v)) return std::nullopt;
             o.gameOptions[g->name] = g->valueName.empty() ? std::string() : std::string(v);
@@ -204,11 +209,14 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
     }
     // A replay brings its own scene, seed, frame times and input.
     if (!o.replayFile.empty()) {
-        const std::pair<bool, const char*> clashes[] = {
-            {!o.scene.empty(), "--scene"}, {seedGiven, "--seed"}, {!o.inputFile.empty(), "--input"}, {o.dt.has_value(), "--dt"}};
+        const std::pair<bool, const char*> clashes[] = {{!o.scene.empty(), "--scene"},
+                                                        {seedGiven, "--seed"},
+                                                        {!o.inputFile.empty(), "--input"},
+                                                        {o.dt.has_value(), "--dt"}};
         for (auto [given, name] : clashes)
             if (given) {
-                error = std::string("--replay cannot be combined with ") + name + " (the replay brings its own)";
+                error =
+                    std::string("--replay cannot be combined with ") + name + " (the replay brings its own)";
                 return std::nullopt;
             }
     }

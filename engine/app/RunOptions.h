@@ -19,15 +19,15 @@ struct GameOption {
 
 struct RunOptions {
     bool headless = false;
-    std::string scene;                 // empty: the game's start scene
+    std::string scene;  // empty: the game's start scene
     uint64_t seed = 1;
-    std::optional<double> seconds;     // unscaled seconds to run, then quit
-    std::optional<double> dt;          // fixed frame time (headless default 1/60)
+    std::optional<double> seconds;  // unscaled seconds to run, then quit
+    std::optional<double> dt;       // fixed frame time (headless default 1/60)
     std::string inputFile;
-    std::string replayFile;            // show this replay instead of playing
-    std::vector<std::string> trace;    // "Type.field"
-    double traceEvery = 0;             // game seconds between trace lines; 0: every frame
-    std::string traceOut;              // empty: stdout
+    std::string replayFile;          // show this replay instead of playing
+    std::vector<std::string> trace;  // "Type.field"
+    double traceEvery = 0;           // game seconds between trace lines; 0: every frame
+    std::string traceOut;            // empty: stdout
     struct Shot {
         double gameSeconds;  // or real seconds when `real` (the game's clock stands while it is frozen)
         std::string file;
@@ -35,7 +35,7 @@ struct RunOptions {
     };
     std::vector<Shot> screenshots;
     std::string dataDir;
-    std::string locale;                // overrides the device locale (for trying the languages)
+    std::string locale;  // overrides the device locale (for trying the languages)
     bool fullscreen = false;
     // --window WxH: the window's size in screen pixels (headless: the screen the game lays out for);
     // 0 x 0 when not given (1280 x 720). Each side is checked to lie within the limits below.

@@ -12,18 +12,18 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Tracer.h"
 #include "engine/base/Log.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Random.h"
-#include "engine/ui/UISystem.h"
 #include "engine/graphics/GraphicsSystem.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/Viewport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 namespace {
@@ -59,7 +59,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         return 0;
     }
     if (options.headless && !options.screenshots.empty())
-        return fail("--screenshot needs a window; run without --headless (under Xvfb if there is no display)");
+        return fail(
+            "--screenshot needs a window; run without --headless (under Xvfb if there is no display)");
 
     // A replay is checked before anything starts: a damaged one, or one of another version, is refused.
     std::optional<Replay> replayFile;
@@ -89,7 +90,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         std::filesystem::create_directories(folder, ec);
         if (std::error_code isDir; !std::filesystem::is_directory(folder, isDir))
             return fail("the data folder " + folder.string() + " cannot be created" +
-                        (ec ? " (" + ec.message() + ")" : std::string()) + "; choose another with --data-dir");
+                        (ec ? " (" + ec.message() + ")" : std::string()) +
+                        "; choose another with --data-dir");
     }
     auto folderLock = FolderLock::acquire(Device::dataFolder(), error);
     if (!folderLock) return fail(error);
@@ -113,8 +115,9 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     std::unique_ptr<GraphicsSystem> headlessGraphics;
     if (options.headless) {
         // A headless run lays the game out for the picture a window of the --window size would show.
-        const glm::ivec2 window = options.windowWidth > 0 ? glm::ivec2(options.windowWidth, options.windowHeight)
-                                                          : glm::ivec2(1280, 720);
+        const glm::ivec2 window = options.windowWidth > 0
+                                      ? glm::ivec2(options.windowWidth, options.windowHeight)
+                                      : glm::ivec2(1280, 720);
         const glm::ivec2 screen = gameViewport(window).size;
         world->input().setScreen(screen.x, screen.y, 0);
         nullRenderer = std::make_unique<NullRenderer>(screen);
@@ -155,7 +158,8 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     try {
         if (setup.beforeFirstScene) setup.beforeFirstScene(*world, options);
         if (replayFile) {
-            logInfo("replay: showing {}{}", options.replayFile, presentation ? " (Escape skips to its end)" : "");
+            logInfo("replay: showing {}{}", options.replayFile,
+                    presentation ? " (Escape skips to its end)" : "");
             replays->beginShowing(*replayFile);
             world->loadSceneNow(replayFile->header["scene"].get<std::string>());
         } else {
@@ -199,14 +203,17 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         if (showing) {
             Input& in = world->input();
             for (const InputEvent& e : in.queued())
-                if (e.type == InputEvent::Type::Back || (e.type == InputEvent::Type::KeyDown && e.key == Key::Escape))
+                if (e.type == InputEvent::Type::Back ||
+                    (e.type == InputEvent::Type::KeyDown && e.key == Key::Escape))
                     skipping = true;
             in.dropQueued();  // the race is shown as it was played; the player's own input waits
             if (!replays->nextShownFrame(step)) {
                 std::string why;
                 if (!replays->endShowing(why)) {
-                    const std::string what = replayFile ? "the replay " + options.replayFile : std::string("the replay");
-                    std::fprintf(stderr, "error: %s ran otherwise than when it was recorded: %s\n", what.c_str(), why.c_str());
+                    const std::string what =
+                        replayFile ? "the replay " + options.replayFile : std::string("the replay");
+                    std::fprintf(stderr, "error: %s ran otherwise than when it was recorded: %s\n",
+                                 what.c_str(), why.c_str());
                     if (replayFile) code = 3;
                 }
                 if (replayFile) break;
@@ -246,13 +253,16 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
             // Capture the frame just drawn, before it is shown (after that the back buffer is undefined).
             RunOptions::Shot shot;
             while (shots.due(*world, shot)) {
-                if (!presentation->capture(shot.file, error)) logError("{}", error);
-                else logInfo("screenshot saved to {}", shot.file);
+                if (!presentation->capture(shot.file, error))
+                    logError("{}", error);
+                else
+                    logInfo("screenshot saved to {}", shot.file);
             }
             presentation->present(*world);
             if (showing) {
                 const double ahead = shownElapsed - (presentation->now() - shownStart);
-                if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.25)));
+                if (ahead > 0.001)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.25)));
             }
         }
         // The results screen asked to see this race again: it is shown from its start, then play goes on
@@ -284,14 +294,16 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
     }
     if (tracer) tracer->close();
     if (options.headless && code == 0) {
-        nlohmann::json summary = {{"frames", world->time().frameCount},
-                                  {"gameSeconds", world->time().time},
-                                  {"realSeconds", world->time().realTime},
-                                  {"scene", world->sceneName()},
-                                  {"seed", replayFile ? replayFile->header.value("seed", options.seed) : options.seed}};
+        nlohmann::json summary = {
+            {"frames", world->time().frameCount},
+            {"gameSeconds", world->time().time},
+            {"realSeconds", world->time().realTime},
+            {"scene", world->sceneName()},
+            {"seed", replayFile ? replayFile->header.value("seed", options.seed) : options.seed}};
         if (replayFile) summary["replay"] = options.replayFile;
         for (const auto& type : TypeRegistry::instance().all())
-            if (type->isComponent()) world->forEachComponent(*type, [&](Component& c) { c.summarize(summary); });
+            if (type->isComponent())
+                world->forEachComponent(*type, [&](Component& c) { c.summarize(summary); });
         std::printf("%s\n", summary.dump().c_str());
         std::fflush(stdout);
     }

@@ -7,7 +7,8 @@
 
 namespace eng {
 
-std::optional<Tracer> Tracer::create(const std::vector<std::string>& names, double every, std::string& error) {
+std::optional<Tracer> Tracer::create(const std::vector<std::string>& names, double every,
+                                     std::string& error) {
     Tracer t;
     t.every_ = every;
     for (const auto& name : names) {
@@ -19,8 +20,10 @@ std::optional<Tracer> Tracer::create(const std::vector<std::string>& names, doub
             return std::nullopt;
         }
         Item item{name, type, nullptr, false};
-        if ((item.field = type->findStatic(fieldName))) item.classWide = true;
-        else item.field = type->findField(fieldName);
+        if ((item.field = type->findStatic(fieldName)))
+            item.classWide = true;
+        else
+            item.field = type->findField(fieldName);
         if (!item.field || !item.field->dump) {
             error = "--trace: " + typeName + " has no field \"" + fieldName + "\"";
             return std::nullopt;
@@ -62,9 +65,12 @@ void Tracer::sample(const World& world) {
         }
         nlohmann::json values = nlohmann::json::array();
         world.forEachComponent(*item.type, [&](Component& c) { values.push_back(item.field->dump(&c)); });
-        if (values.empty()) line[item.label] = nullptr;
-        else if (values.size() == 1) line[item.label] = values[0];
-        else line[item.label] = values;
+        if (values.empty())
+            line[item.label] = nullptr;
+        else if (values.size() == 1)
+            line[item.label] = values[0];
+        else
+            line[item.label] = values;
     }
     std::string text = line.dump();
     std::fputs(text.c_str(), out_);

@@ -16,7 +16,8 @@ struct TypeInfo;
 class Tracer {
 public:
     // Checks every name against the type registry; nullopt and an error naming the first bad one.
-    static std::optional<Tracer> create(const std::vector<std::string>& names, double every, std::string& error);
+    static std::optional<Tracer> create(const std::vector<std::string>& names, double every,
+                                        std::string& error);
 
     bool open(const std::string& file, std::string& error);  // empty: standard output
     void sample(const World& world);

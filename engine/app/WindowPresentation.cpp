@@ -15,32 +15,52 @@ namespace eng {
 namespace {
 
 Key keyFromScancode(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-        case SDL_SCANCODE_0: return Key::Num0;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_RETURN: return Key::Return;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-        default: return Key::None;
+        case SDL_SCANCODE_0:
+            return Key::Num0;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        default:
+            return Key::None;
     }
 }
 
 }  // namespace
 
 WindowPresentation::WindowPresentation(std::string title) : title_(std::move(title)) {}
-WindowPresentation::~WindowPresentation() { close(); }
+WindowPresentation::~WindowPresentation() {
+    close();
+}
 
 bool WindowPresentation::open(World& world, const RunOptions& options, std::string& error) {
     WindowConfig config;
@@ -84,9 +104,10 @@ bool WindowPresentation::pumpEvents(World& world) {
     // A replay sets the screen it was recorded on before each of its frames; the picture takes that
     // shape, so that the race screen is laid out as it was played, with bars where the window differs.
     // Once it ends, the window's own screen comes back.
-    const float shown = Device::showingReplay() && input.screenWidth() > 0 && input.screenHeight() > 0
-                            ? static_cast<float>(input.screenWidth()) / static_cast<float>(input.screenHeight())
-                            : 0.0f;
+    const float shown =
+        Device::showingReplay() && input.screenWidth() > 0 && input.screenHeight() > 0
+            ? static_cast<float>(input.screenWidth()) / static_cast<float>(input.screenHeight())
+            : 0.0f;
     if (shown != pictureAspect_) {
         pictureAspect_ = shown;
         renderer_->setPictureAspect(shown);
@@ -94,7 +115,8 @@ bool WindowPresentation::pumpEvents(World& world) {
     }
     const glm::ivec2 win = window_->windowSize();
     const glm::ivec2 px = window_->drawableSize();
-    const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f, win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
+    const glm::vec2 toPixels(win.x > 0 ? float(px.x) / float(win.x) : 1.0f,
+                             win.y > 0 ? float(px.y) / float(win.y) : 1.0f);
     // Touches count from the picture's top left corner; on a letterboxed window the bars lie outside it.
     const glm::vec2 corner(renderer_->viewport().topLeft(px));
     SDL_Event e;
@@ -103,7 +125,8 @@ bool WindowPresentation::pumpEvents(World& world) {
         if (gamepads_.handle(e, input)) continue;
         InputEvent ev{};
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
@@ -144,10 +167,13 @@ bool WindowPresentation::pumpEvents(World& world) {
                 input.push(ev);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.push({InputEvent::Type::AppPause});
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.push({InputEvent::Type::AppResume});
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input.push({InputEvent::Type::AppPause});
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    input.push({InputEvent::Type::AppResume});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (window_->resized()) updateScreen(world);
@@ -182,7 +208,8 @@ bool WindowPresentation::capture(const std::string& file, std::string& error) {
 }
 
 double WindowPresentation::now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void WindowPresentation::close() {

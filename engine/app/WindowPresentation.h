@@ -46,7 +46,7 @@ private:
     World* world_ = nullptr;
     bool mouseDown_ = false;
     FramePace pace_;
-    float pictureAspect_ = 0;  // the shape of the replay being shown (0: none)
+    float pictureAspect_ = 0;    // the shape of the replay being shown (0: none)
     double pointerMovedAt_ = 0;  // real seconds
     bool pointerHidden_ = false;
 };

@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 
 namespace eng {
 
-std::optional<std::string> readBoundedFile(const std::filesystem::path& file, size_t maxBytes, std::string& error) {
+std::optional<std::string> readBoundedFile(const std::filesystem::path& file, size_t maxBytes,
+                                           std::string& error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         error = fmt::format("{}: {}", file.string(), why);
         return std::nullopt;

@@ -12,6 +12,7 @@ namespace eng {
 // The file's bytes, at most maxBytes of them. On failure returns nothing and sets error to one line that
 // names the file: "x.json: is a folder", "x.json: larger than 16777216 bytes", "x.json: cannot be read
 // (No such file or directory)".
-std::optional<std::string> readBoundedFile(const std::filesystem::path& file, size_t maxBytes, std::string& error);
+std::optional<std::string> readBoundedFile(const std::filesystem::path& file, size_t maxBytes,
+                                           std::string& error);
 
 }  // namespace eng

@@ -34,10 +34,13 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(true); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string& lastToken,
+                     const nlohmann::detail::exception& e) override {
         // A number that does not fit a double is the one fault the parser reports as out of range.
-        if (e.id == 406) error = at(fmt::format("the number {} is too large", lastToken));
-        else error = at(fmt::format("malformed JSON: {}", withoutPrefix(e.what())));
+        if (e.id == 406)
+            error = at(fmt::format("the number {} is too large", lastToken));
+        else
+            error = at(fmt::format("malformed JSON: {}", withoutPrefix(e.what())));
         return false;
     }
 

@@ -20,7 +20,9 @@ void setLogSink(std::function<void(LogLevel, std::string_view)> sink) {
     std::lock_guard lock(logMutex());
     sinkRef() = std::move(sink);
 }
-void setLogQuiet(bool quiet) { gQuiet = quiet; }
+void setLogQuiet(bool quiet) {
+    gQuiet = quiet;
+}
 
 void logLine(LogLevel level, std::string_view text) {
     std::lock_guard lock(logMutex());

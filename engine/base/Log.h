@@ -1,7 +1,7 @@
 #pragma once
 // Diagnostic log. Lines go to stderr (and to an optional capture used by tests).
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>

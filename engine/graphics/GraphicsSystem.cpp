@@ -15,9 +15,12 @@ namespace {
 GraphicsSystem* gCurrent = nullptr;
 }
 
-GraphicsSystem* GraphicsSystem::current() { return gCurrent; }
+GraphicsSystem* GraphicsSystem::current() {
+    return gCurrent;
+}
 
-GraphicsSystem::GraphicsSystem(Renderer& renderer) : renderer_(renderer), meshes_(renderer), textures_(renderer) {
+GraphicsSystem::GraphicsSystem(Renderer& renderer)
+    : renderer_(renderer), meshes_(renderer), textures_(renderer) {
     meshes_.addPrimitives();
     gCurrent = this;
     // Room for a race scene's drawing components, so switching things on mid-race adds without growing.
@@ -38,7 +41,8 @@ GraphicsSystem::~GraphicsSystem() {
 TextureHandle GraphicsSystem::texture(const TextureRef& ref) {
     if (!ref.resolved) {
         ref.resolved = true;
-        if (!ref.path.empty()) ref.handle = textures_.get(ref.path[0] == '@' ? std::string_view(ref.path).substr(1) : ref.path);
+        if (!ref.path.empty())
+            ref.handle = textures_.get(ref.path[0] == '@' ? std::string_view(ref.path).substr(1) : ref.path);
     }
     return ref.handle;
 }
@@ -71,7 +75,8 @@ void GraphicsSystem::render(World&) {
     Camera* cam = nullptr;
     for (Camera* c : cameras_) {
         if (!c->isActiveAndEnabled()) continue;
-        if (!cam || (c->gameObject().compareTag("MainCamera") && !cam->gameObject().compareTag("MainCamera"))) cam = c;
+        if (!cam || (c->gameObject().compareTag("MainCamera") && !cam->gameObject().compareTag("MainCamera")))
+            cam = c;
     }
     if (cam) frame_.camera = cam->params();
     // The sun, then the point and spot lights nearest the camera.
@@ -110,7 +115,8 @@ void GraphicsSystem::render(World&) {
 
     // The view planes (Gribb-Hartmann) for culling whole objects before their parts are submitted.
     const glm::ivec2 px = renderer_.drawableSize();
-    const float aspect = px.x > 0 && px.y > 0 ? static_cast<float>(px.x) / static_cast<float>(px.y) : 16.0f / 9.0f;
+    const float aspect =
+        px.x > 0 && px.y > 0 ? static_cast<float>(px.x) / static_cast<float>(px.y) : 16.0f / 9.0f;
     const glm::mat4 t = glm::transpose(projectionMatrix(frame_.camera, aspect) * viewMatrix(frame_.camera));
     frustum_[0] = t[3] + t[0];
     frustum_[1] = t[3] - t[0];

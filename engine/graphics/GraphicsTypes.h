@@ -47,16 +47,16 @@ struct MaterialDesc {
     bool fog = true;
     bool glow = false;  // a lamp's halo (see Material::glow)
     bool glowGrows = true;
-    float wet = 0.0f;   // a wet road's sheen (see Material::wet)
+    float wet = 0.0f;  // a wet road's sheen (see Material::wet)
 };
 
 // One primitive of a mesh renderer, placed in the object's space.
 struct MeshPart {
-    std::string mesh = "box";       // "box", "cylinder", "sphere", "plane", "quad", "cone", "wedge"
-    glm::vec3 position{0.0f};       // world units, object space
-    glm::vec3 rotation{0.0f};       // Euler degrees
+    std::string mesh = "box";  // "box", "cylinder", "sphere", "plane", "quad", "cone", "wedge"
+    glm::vec3 position{0.0f};  // world units, object space
+    glm::vec3 rotation{0.0f};  // Euler degrees
     glm::vec3 scale{1.0f};
-    int material = 0;               // index into the renderer's materials
+    int material = 0;  // index into the renderer's materials
 };
 
 }  // namespace eng

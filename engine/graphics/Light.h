@@ -15,8 +15,8 @@ public:
     LightKind kind = LightKind::Point;
     glm::vec3 color{1.0f};  // sRGB
     float intensity = 1;
-    float range = 10;       // world units
-    float spotAngle = 30;   // full cone, degrees
+    float range = 10;      // world units
+    float spotAngle = 30;  // full cone, degrees
 
     void onEnable() override;
     void onDisable() override;

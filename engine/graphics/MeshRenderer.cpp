@@ -90,7 +90,8 @@ void MeshRenderer::resolve(GraphicsSystem& graphics) {
         if (!mesh.empty()) addPart(mesh, glm::mat4(1.0f), 0);
     } else {
         for (const MeshPart& p : parts) {
-            glm::mat4 local = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
+            glm::mat4 local =
+                glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             addPart(p.mesh, glm::scale(local, p.scale), p.material);
         }
     }
@@ -112,9 +113,11 @@ void MeshRenderer::draw(GraphicsSystem& graphics) {
     if (boundsRadius_ >= 0.0f) {
         const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                       glm::length(glm::vec3(world[2]))});
-        if (!graphics.sphereInView(glm::vec3(world * glm::vec4(boundsCenter_, 1.0f)), boundsRadius_ * scale)) return;
+        if (!graphics.sphereInView(glm::vec3(world * glm::vec4(boundsCenter_, 1.0f)), boundsRadius_ * scale))
+            return;
     }
-    for (const PartRuntime& p : partRuntime_) graphics.renderer().drawMesh(p.mesh, runtime_[p.material], world * p.local);
+    for (const PartRuntime& p : partRuntime_)
+        graphics.renderer().drawMesh(p.mesh, runtime_[p.material], world * p.local);
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@ namespace eng {
 
 class MeshRenderer : public Component {
 public:
-    std::string mesh;                    // used when `parts` is empty
+    std::string mesh;  // used when `parts` is empty
     std::vector<MeshPart> parts;
     std::vector<MaterialDesc> materials;
 
@@ -38,8 +38,8 @@ private:
     };
     void resolve(GraphicsSystem& graphics);
     std::vector<Material> runtime_;
-    glm::vec3 boundsCenter_{0.0f};  // a sphere round every part, object space
-    float boundsRadius_ = -1.0f;    // < 0: no parts
+    glm::vec3 boundsCenter_{0.0f};      // a sphere round every part, object space
+    float boundsRadius_ = -1.0f;        // < 0: no parts
     std::vector<TextureRef> textures_;  // per material, resolved lazily
     std::vector<PartRuntime> partRuntime_;
     bool resolved_ = false;

@@ -15,8 +15,10 @@ ENG_COMPONENT(ParticleEmitter) {
 
 void ParticleEmitter::awake() {
     system_.setSettings(settings);
-    if (playOnAwake) system_.play();
-    else system_.stop();
+    if (playOnAwake)
+        system_.play();
+    else
+        system_.stop();
 }
 
 void ParticleEmitter::onEnable() {
@@ -29,13 +31,19 @@ void ParticleEmitter::onDisable() {
     if (auto* g = GraphicsSystem::current()) g->remove(this);
 }
 
-void ParticleEmitter::play() { system_.play(); }
-void ParticleEmitter::stop() { system_.stop(); }
+void ParticleEmitter::play() {
+    system_.play();
+}
+void ParticleEmitter::stop() {
+    system_.stop();
+}
 int ParticleEmitter::emit(int count) {
     system_.setPose(transform().position(), transform().rotation());
     return system_.emit(count);
 }
-void ParticleEmitter::clear() { system_.clear(); }
+void ParticleEmitter::clear() {
+    system_.clear();
+}
 
 void ParticleEmitter::simulate(float dt) {
     system_.setPose(transform().position(), transform().rotation());

@@ -10,9 +10,9 @@ namespace eng {
 class ParticleEmitter : public Component {
 public:
     ParticleSettings settings;
-    TextureRef texture;         // empty: a soft disc
-    bool playOnAwake = true;    // emit at the rate from the start
-    int burstOnEnable = 0;      // particles emitted at once each time it is switched on (explosions)
+    TextureRef texture;       // empty: a soft disc
+    bool playOnAwake = true;  // emit at the rate from the start
+    int burstOnEnable = 0;    // particles emitted at once each time it is switched on (explosions)
 
     void play();
     void stop();

@@ -60,11 +60,16 @@ namespace {
 // frame rate and screenshot keys, which read them directly.
 const char* reservedKey(Key k) {
     switch (k) {
-        case Key::Escape: return "the back key";
-        case Key::F3: return "the frame-rate key";
-        case Key::F9: return "the screenshot key";
-        case Key::F11: return "the full-screen toggle";
-        default: return nullptr;
+        case Key::Escape:
+            return "the back key";
+        case Key::F3:
+            return "the frame-rate key";
+        case Key::F9:
+            return "the screenshot key";
+        case Key::F11:
+            return "the full-screen toggle";
+        default:
+            return nullptr;
     }
 }
 
@@ -146,7 +151,8 @@ bool ActionMap::applySettings(std::string_view text, std::string& error) {
                 if (section.kind == Binding::Kind::Key) {
                     const Key k = keyFromName(name);
                     if (k == Key::None) {
-                        problem(fmt::format("{}: unknown key \"{}\" (the keys are {})", at, name, keyNamesHelp()));
+                        problem(fmt::format("{}: unknown key \"{}\" (the keys are {})", at, name,
+                                            keyNamesHelp()));
                         continue;
                     }
                     if (const char* why = reservedKey(k)) {
@@ -157,13 +163,14 @@ bool ActionMap::applySettings(std::string_view text, std::string& error) {
                 } else {
                     const PadControl c = padControlFromName(name);
                     if (c == PadControl::None) {
-                        problem(fmt::format("{}: unknown gamepad control \"{}\" (the controls are {})", at, name,
-                                            padControlNamesHelp()));
+                        problem(fmt::format("{}: unknown gamepad control \"{}\" (the controls are {})", at,
+                                            name, padControlNamesHelp()));
                         continue;
                     }
                     b = Binding::pad(c);
                 }
-                auto other = std::find_if(g.owner.begin(), g.owner.end(), [&](const auto& o) { return o.first == b; });
+                auto other =
+                    std::find_if(g.owner.begin(), g.owner.end(), [&](const auto& o) { return o.first == b; });
                 if (other != g.owner.end()) {
                     if (other->second != index)
                         problem(fmt::format("{}: \"{}\" is already given to {}", at, bindingName(b),

@@ -48,7 +48,9 @@ public:
     ActionId find(std::string_view name) const;  // -1 when not defined
     size_t size() const { return actions_.size(); }
     const std::string& name(ActionId id) const { return actions_.at(static_cast<size_t>(id)).name; }
-    const std::vector<Binding>& bindings(ActionId id) const { return actions_.at(static_cast<size_t>(id)).bindings; }
+    const std::vector<Binding>& bindings(ActionId id) const {
+        return actions_.at(static_cast<size_t>(id)).bindings;
+    }
     // The first binding on that kind of device, for hints; none for touch or when the action has none.
     std::optional<Binding> firstBinding(ActionId id, InputDevice device) const;
     void setBindings(ActionId id, std::vector<Binding> bindings);

@@ -18,18 +18,27 @@ struct AxisSides {
 };
 AxisSides sidesOf(PadAxis axis) {
     switch (axis) {
-        case PadAxis::LeftX: return {PadControl::LeftStickLeft, PadControl::LeftStickRight};
-        case PadAxis::LeftY: return {PadControl::LeftStickUp, PadControl::LeftStickDown};
-        case PadAxis::RightX: return {PadControl::RightStickLeft, PadControl::RightStickRight};
-        case PadAxis::RightY: return {PadControl::RightStickUp, PadControl::RightStickDown};
-        case PadAxis::LeftTrigger: return {PadControl::None, PadControl::LeftTrigger};
-        case PadAxis::RightTrigger: return {PadControl::None, PadControl::RightTrigger};
-        case PadAxis::Count: break;
+        case PadAxis::LeftX:
+            return {PadControl::LeftStickLeft, PadControl::LeftStickRight};
+        case PadAxis::LeftY:
+            return {PadControl::LeftStickUp, PadControl::LeftStickDown};
+        case PadAxis::RightX:
+            return {PadControl::RightStickLeft, PadControl::RightStickRight};
+        case PadAxis::RightY:
+            return {PadControl::RightStickUp, PadControl::RightStickDown};
+        case PadAxis::LeftTrigger:
+            return {PadControl::None, PadControl::LeftTrigger};
+        case PadAxis::RightTrigger:
+            return {PadControl::None, PadControl::RightTrigger};
+        case PadAxis::Count:
+            break;
     }
     return {PadControl::None, PadControl::None};
 }
 
-bool sideHeld(bool wasHeld, float amount) { return wasHeld ? amount > kAxisRelease : amount >= kAxisPress; }
+bool sideHeld(bool wasHeld, float amount) {
+    return wasHeld ? amount > kAxisRelease : amount >= kAxisPress;
+}
 
 }  // namespace
 
@@ -49,7 +58,8 @@ void Input::clear() {
 }
 
 Input::State Input::state() const {
-    return {held_, down_, up_, touches_, back_, pads_, padHeld_, padDown_, padUp_, lastDevice_, width_, height_, dpi_};
+    return {held_,    down_,  up_,         touches_, back_,   pads_, padHeld_,
+            padDown_, padUp_, lastDevice_, width_,   height_, dpi_};
 }
 
 void Input::restore(const State& s) {
@@ -65,7 +75,6 @@ void Input::restore(const State& s) {
     lastDevice_ = s.lastDevice;
     setScreen(s.width, s.height, s.dpi);
 }
-
 
 // Gamepads ----------------------------------------------------------------------------------------------
 
@@ -130,7 +139,9 @@ void Input::beginFrame() {
     padUp_.fill(false);
     back_ = false;
     // Touches that ended last frame are gone; the rest stand still until an event moves them.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0);
@@ -155,7 +166,9 @@ void Input::beginFrame() {
                 held_[k] = false;
                 break;
             }
-            case InputEvent::Type::Back: back_ = true; break;
+            case InputEvent::Type::Back:
+                back_ = true;
+                break;
             case InputEvent::Type::TouchDown: {
                 Touch t;
                 t.id = e.touchId;
@@ -169,7 +182,8 @@ void Input::beginFrame() {
             }
             case InputEvent::Type::TouchMove:
             case InputEvent::Type::TouchUp: {
-                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& o) { return o.id == e.touchId; });
+                auto it = std::find_if(touches_.begin(), touches_.end(),
+                                       [&](const Touch& o) { return o.id == e.touchId; });
                 if (it == touches_.end()) break;  // a move or release without a press is dropped
                 it->deltaPosition = pos - it->position;
                 it->position = pos;
@@ -185,13 +199,19 @@ void Input::beginFrame() {
             case InputEvent::Type::Widget:
                 if (onWidget_) onWidget_(e.widget, e.action);
                 break;
-            case InputEvent::Type::PadAdded: padFor(e.device); break;
-            case InputEvent::Type::PadRemoved: removePad(e.device); break;
+            case InputEvent::Type::PadAdded:
+                padFor(e.device);
+                break;
+            case InputEvent::Type::PadRemoved:
+                removePad(e.device);
+                break;
             case InputEvent::Type::PadDown:
             case InputEvent::Type::PadUp:
                 setPadControl(padFor(e.device), e.pad, e.type == InputEvent::Type::PadDown);
                 break;
-            case InputEvent::Type::PadAxisMoved: moveAxis(padFor(e.device), e.axis, e.value); break;
+            case InputEvent::Type::PadAxisMoved:
+                moveAxis(padFor(e.device), e.axis, e.value);
+                break;
         }
     }
     applying_.clear();

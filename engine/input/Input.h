@@ -31,8 +31,20 @@ struct Touch {
 
 struct InputEvent {
     enum class Type {
-        KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Back, AppPause, AppResume, Widget,
-        PadAdded, PadRemoved, PadDown, PadUp, PadAxisMoved
+        KeyDown,
+        KeyUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Back,
+        AppPause,
+        AppResume,
+        Widget,
+        PadAdded,
+        PadRemoved,
+        PadDown,
+        PadUp,
+        PadAxisMoved
     } type;
     Key key = Key::None;
     int touchId = 0;

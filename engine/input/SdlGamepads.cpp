@@ -12,40 +12,71 @@ namespace {
 
 PadControl controlOf(Uint8 button) {
     switch (static_cast<SDL_GameControllerButton>(button)) {
-        case SDL_CONTROLLER_BUTTON_A: return PadControl::A;
-        case SDL_CONTROLLER_BUTTON_B: return PadControl::B;
-        case SDL_CONTROLLER_BUTTON_X: return PadControl::X;
-        case SDL_CONTROLLER_BUTTON_Y: return PadControl::Y;
-        case SDL_CONTROLLER_BUTTON_BACK: return PadControl::Back;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return PadControl::Guide;
-        case SDL_CONTROLLER_BUTTON_START: return PadControl::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadControl::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadControl::RightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadControl::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadControl::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadControl::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadControl::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadControl::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadControl::DpadRight;
-        default: return PadControl::None;  // paddles, touchpads, the share button
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadControl::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadControl::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadControl::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadControl::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadControl::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadControl::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadControl::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadControl::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadControl::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadControl::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadControl::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadControl::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadControl::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadControl::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadControl::DpadRight;
+        default:
+            return PadControl::None;  // paddles, touchpads, the share button
     }
 }
 
 bool axisOf(Uint8 axis, PadAxis& out) {
     switch (static_cast<SDL_GameControllerAxis>(axis)) {
-        case SDL_CONTROLLER_AXIS_LEFTX: out = PadAxis::LeftX; return true;
-        case SDL_CONTROLLER_AXIS_LEFTY: out = PadAxis::LeftY; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX: out = PadAxis::RightX; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY: out = PadAxis::RightY; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = PadAxis::LeftTrigger; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = PadAxis::RightTrigger; return true;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out = PadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out = PadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out = PadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out = PadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out = PadAxis::LeftTrigger;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out = PadAxis::RightTrigger;
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-SdlGamepads::~SdlGamepads() { close(); }
+SdlGamepads::~SdlGamepads() {
+    close();
+}
 
 bool SdlGamepads::open() {
     if (open_) return true;
@@ -89,7 +120,8 @@ bool SdlGamepads::handle(const SDL_Event& e, Input& input) {
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
-            auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.device == e.cdevice.which; });
+            auto it = std::find_if(pads_.begin(), pads_.end(),
+                                   [&](const Pad& p) { return p.device == e.cdevice.which; });
             if (it == pads_.end()) return true;
             logInfo("gamepad unplugged: {}", it->name);
             SDL_GameControllerClose(it->controller);
@@ -103,7 +135,8 @@ bool SdlGamepads::handle(const SDL_Event& e, Input& input) {
         case SDL_CONTROLLERBUTTONUP:
             ev.pad = controlOf(e.cbutton.button);
             if (ev.pad == PadControl::None) return true;
-            ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::PadDown : InputEvent::Type::PadUp;
+            ev.type =
+                e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::PadDown : InputEvent::Type::PadUp;
             ev.device = e.cbutton.which;
             input.push(ev);
             return true;

@@ -13,7 +13,8 @@ AppServices* gCurrent = nullptr;
 
 AppServices::AppServices(const AppServicesSettings& settings, Renderer* renderer, PreferenceStore* prefs)
     : settings_(settings) {
-    auto http = std::make_unique<CurlHttpClient>(mainThread_, CurlHttpClient::Settings{.userAgent = settings.userAgent});
+    auto http = std::make_unique<CurlHttpClient>(mainThread_,
+                                                 CurlHttpClient::Settings{.userAgent = settings.userAgent});
     http->setAllowed(settings.networkAllowed);
     http_ = std::move(http);
     remoteConfig_ = std::make_unique<HttpRemoteConfig>(
@@ -41,7 +42,11 @@ void AppServices::shutdown() {
     pictures_->releaseTextures();  // the renderer may go before this object
 }
 
-AppServices* AppServices::current() { return gCurrent; }
-void AppServices::setCurrent(AppServices* services) { gCurrent = services; }
+AppServices* AppServices::current() {
+    return gCurrent;
+}
+void AppServices::setCurrent(AppServices* services) {
+    gCurrent = services;
+}
 
 }  // namespace eng

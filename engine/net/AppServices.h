@@ -25,10 +25,10 @@ class PreferenceStore;
 class Renderer;
 
 struct AppServicesSettings {
-    std::string remoteConfigUrl;      // empty: remote configuration unavailable
-    std::string collectorUrl;         // empty: analytics stay on the device
-    std::string userAgent;            // sent with every request
-    std::filesystem::path dataFolder; // remote values and the analytics file are kept here
+    std::string remoteConfigUrl;       // empty: remote configuration unavailable
+    std::string collectorUrl;          // empty: analytics stay on the device
+    std::string userAgent;             // sent with every request
+    std::filesystem::path dataFolder;  // remote values and the analytics file are kept here
     bool networkAllowed = true;
 };
 

@@ -50,14 +50,19 @@ long millis(double seconds) {
 HttpError classify(CURLcode code, const Transfer& t) {
     if (t.overCap) return HttpError::TooLarge;
     switch (code) {
-        case CURLE_OK: return HttpError::None;
+        case CURLE_OK:
+            return HttpError::None;
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT: return HttpError::BadUrl;
+        case CURLE_URL_MALFORMAT:
+            return HttpError::BadUrl;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_CONNECT: return HttpError::Connect;
-        case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-        case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
+        case CURLE_COULDNT_CONNECT:
+            return HttpError::Connect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpError::Timeout;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpError::TooLarge;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -65,20 +70,27 @@ HttpError classify(CURLcode code, const Transfer& t) {
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS: return HttpError::Tls;
-        case CURLE_ABORTED_BY_CALLBACK: return HttpError::Cancelled;
-        default: return HttpError::Transfer;
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return HttpError::Tls;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpError::Cancelled;
+        default:
+            return HttpError::Transfer;
     }
 }
 
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(MainThreadQueue& mainThread, Settings settings)
-    : HttpClient(mainThread), settings_(std::move(settings)), workers_("http", settings_.threads, settings_.maxQueued) {
+    : HttpClient(mainThread),
+      settings_(std::move(settings)),
+      workers_("http", settings_.threads, settings_.maxQueued) {
     initCurlOnce();
 }
 
-CurlHttpClient::~CurlHttpClient() { shutdown(); }
+CurlHttpClient::~CurlHttpClient() {
+    shutdown();
+}
 
 void CurlHttpClient::start(HttpRequest request, Callback done) {
     HttpResponse refused;
@@ -94,8 +106,9 @@ void CurlHttpClient::start(HttpRequest request, Callback done) {
     // caller is answered here.
     auto shared = std::make_shared<std::pair<HttpRequest, Callback>>(std::move(request), std::move(done));
     bool queued = workers_.post([this, shared] {
-        HttpResponse response = stopping_ ? HttpResponse{HttpError::Cancelled, "the HTTP client has shut down", 0, {}}
-                                          : perform(shared->first);
+        HttpResponse response =
+            stopping_ ? HttpResponse{HttpError::Cancelled, "the HTTP client has shut down", 0, {}}
+                      : perform(shared->first);
         shared->second(std::move(response));
     });
     if (!queued) {
@@ -144,8 +157,9 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        std::string type = "Content-Type: " +
-                           (request.contentType.empty() ? std::string("application/octet-stream") : request.contentType);
+        std::string type =
+            "Content-Type: " +
+            (request.contentType.empty() ? std::string("application/octet-stream") : request.contentType);
         headers = curl_slist_append(headers, type.c_str());
         headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);

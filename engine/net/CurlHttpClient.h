@@ -11,9 +11,9 @@ namespace eng {
 class CurlHttpClient final : public HttpClient {
 public:
     struct Settings {
-        int threads = 2;          // transfers at once
-        size_t maxQueued = 64;    // waiting beyond that fail with Busy
-        std::string userAgent;    // empty: libcurl's own
+        int threads = 2;        // transfers at once
+        size_t maxQueued = 64;  // waiting beyond that fail with Busy
+        std::string userAgent;  // empty: libcurl's own
     };
 
     CurlHttpClient(MainThreadQueue& mainThread, Settings settings);

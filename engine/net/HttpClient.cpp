@@ -20,16 +20,26 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 std::string_view httpErrorName(HttpError error) {
     switch (error) {
-        case HttpError::None: return "none";
-        case HttpError::BadUrl: return "bad address";
-        case HttpError::Offline: return "offline";
-        case HttpError::Busy: return "busy";
-        case HttpError::Connect: return "no connection";
-        case HttpError::Timeout: return "timed out";
-        case HttpError::TooLarge: return "too large";
-        case HttpError::Tls: return "TLS failure";
-        case HttpError::Transfer: return "transfer failed";
-        case HttpError::Cancelled: return "cancelled";
+        case HttpError::None:
+            return "none";
+        case HttpError::BadUrl:
+            return "bad address";
+        case HttpError::Offline:
+            return "offline";
+        case HttpError::Busy:
+            return "busy";
+        case HttpError::Connect:
+            return "no connection";
+        case HttpError::Timeout:
+            return "timed out";
+        case HttpError::TooLarge:
+            return "too large";
+        case HttpError::Tls:
+            return "TLS failure";
+        case HttpError::Transfer:
+            return "transfer failed";
+        case HttpError::Cancelled:
+            return "cancelled";
     }
     return "?";
 }

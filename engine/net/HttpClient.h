@@ -21,10 +21,10 @@ class MainThreadQueue;
 enum class HttpMethod { Get, Post };
 
 struct HttpLimits {
-    double connectSeconds = 5;   // to open the connection (and finish the TLS handshake)
-    double totalSeconds = 20;    // the whole request, redirects included; a slow drip ends here
+    double connectSeconds = 5;       // to open the connection (and finish the TLS handshake)
+    double totalSeconds = 20;        // the whole request, redirects included; a slow drip ends here
     size_t maxBodyBytes = 4u << 20;  // a longer body fails the request (TooLarge) and is not kept
-    int maxRedirects = 3;        // more fails the request
+    int maxRedirects = 3;            // more fails the request
 };
 
 struct HttpRequest {

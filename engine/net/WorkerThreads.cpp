@@ -15,7 +15,9 @@ WorkerThreads::WorkerThreads(std::string name, int threads, size_t maxQueued)
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
 }
 
-WorkerThreads::~WorkerThreads() { stop(); }
+WorkerThreads::~WorkerThreads() {
+    stop();
+}
 
 bool WorkerThreads::post(std::function<void()> task) {
     {
@@ -49,7 +51,8 @@ size_t WorkerThreads::queued() const {
 
 bool WorkerThreads::onWorker() const {
     const auto self = std::this_thread::get_id();
-    return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == self; });
+    return std::any_of(threads_.begin(), threads_.end(),
+                       [&](const std::thread& t) { return t.get_id() == self; });
 }
 
 void WorkerThreads::run() {

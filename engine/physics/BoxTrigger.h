@@ -10,10 +10,10 @@ namespace eng {
 
 class BoxTrigger : public Component {
 public:
-    glm::vec3 center{0};     // world units, object space
-    glm::vec3 size{1};       // world units, object space
-    int layer = 1;           // bit set this volume is in
-    int mask = -1;           // layers it reports contacts with (both sides must agree)
+    glm::vec3 center{0};  // world units, object space
+    glm::vec3 size{1};    // world units, object space
+    int layer = 1;        // bit set this volume is in
+    int mask = -1;        // layers it reports contacts with (both sides must agree)
 
     // The box in world space: centre, half extents along its three axes, and those axes.
     struct WorldBox {

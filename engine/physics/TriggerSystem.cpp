@@ -21,9 +21,15 @@ void deliver(BoxTrigger* self, BoxTrigger* other, Phase phase) {
         if (!c->isActiveAndEnabled()) continue;
         Handle<BoxTrigger> otherAlive(other);
         switch (phase) {
-            case Phase::Enter: c->onTriggerEnter(*other); break;
-            case Phase::Stay: c->onTriggerStay(*other); break;
-            case Phase::Exit: c->onTriggerExit(*other); break;
+            case Phase::Enter:
+                c->onTriggerEnter(*other);
+                break;
+            case Phase::Stay:
+                c->onTriggerStay(*other);
+                break;
+            case Phase::Exit:
+                c->onTriggerExit(*other);
+                break;
         }
         if (!otherAlive) return;  // the handler destroyed the other volume
     }
@@ -56,7 +62,8 @@ void TriggerSystem::step(World& world) {
         if (t && t->isActiveAndEnabled()) {
             volumes_.push_back(t);
             boxes_.push_back(t->worldBox());
-            finite = finite && std::isfinite(boxes_.back().aabbMin.z) && std::isfinite(boxes_.back().aabbMax.z);
+            finite =
+                finite && std::isfinite(boxes_.back().aabbMin.z) && std::isfinite(boxes_.back().aabbMax.z);
         }
     current_.clear();
     pairsTested_ = 0;
@@ -84,22 +91,22 @@ void TriggerSystem::step(World& world) {
     size_t i = 0, j = 0;
     for (; j < current_.size(); ++j) {
         while (i < previous_.size() && previous_[i].key < current_[j].key) ++i;
-        bool stays = i < previous_.size() && previous_[i].key == current_[j].key && previous_[i].a == current_[j].a &&
-                     previous_[i].b == current_[j].b;
+        bool stays = i < previous_.size() && previous_[i].key == current_[j].key &&
+                     previous_[i].a == current_[j].a && previous_[i].b == current_[j].b;
         if (!stays) deliverPair(current_[j].a, current_[j].b, Phase::Enter);
     }
     i = 0;
     for (j = 0; j < current_.size(); ++j) {
         while (i < previous_.size() && previous_[i].key < current_[j].key) ++i;
-        bool stays = i < previous_.size() && previous_[i].key == current_[j].key && previous_[i].a == current_[j].a &&
-                     previous_[i].b == current_[j].b;
+        bool stays = i < previous_.size() && previous_[i].key == current_[j].key &&
+                     previous_[i].a == current_[j].a && previous_[i].b == current_[j].b;
         if (stays) deliverPair(current_[j].a, current_[j].b, Phase::Stay);
     }
     j = 0;
     for (i = 0; i < previous_.size(); ++i) {
         while (j < current_.size() && current_[j].key < previous_[i].key) ++j;
-        bool still = j < current_.size() && current_[j].key == previous_[i].key && previous_[i].a == current_[j].a &&
-                     previous_[i].b == current_[j].b;
+        bool still = j < current_.size() && current_[j].key == previous_[i].key &&
+                     previous_[i].a == current_[j].a && previous_[i].b == current_[j].b;
         if (!still) deliverPair(previous_[i].a, previous_[i].b, Phase::Exit);
     }
     std::swap(previous_, current_);

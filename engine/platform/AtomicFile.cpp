@@ -4,16 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fmt/format.h>
 
 namespace eng {
 
 namespace {
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 bool fail(std::string* error, const std::filesystem::path& file, std::string_view what, int err) {
     if (error) *error = fmt::format("{}: {}: {}", file.string(), what, errnoText(err));
@@ -81,7 +83,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     return true;
 }
 
-std::optional<std::string> readFileNoFollow(const std::filesystem::path& file, size_t maxBytes, std::string* error) {
+std::optional<std::string> readFileNoFollow(const std::filesystem::path& file, size_t maxBytes,
+                                            std::string* error) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int err = errno;
@@ -98,7 +101,9 @@ std::optional<std::string> readFileNoFollow(const std::filesystem::path& file, s
     } else if (!S_ISREG(st.st_mode)) {
         if (error) *error = fmt::format("{}: not a regular file", file.string());
     } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        if (error) *error = fmt::format("{}: {} bytes, more than the {} allowed", file.string(), st.st_size, maxBytes);
+        if (error)
+            *error =
+                fmt::format("{}: {} bytes, more than the {} allowed", file.string(), st.st_size, maxBytes);
     } else {
         std::string bytes(static_cast<size_t>(st.st_size), '\0');
         size_t got = 0;
@@ -109,7 +114,8 @@ std::optional<std::string> readFileNoFollow(const std::filesystem::path& file, s
             got += static_cast<size_t>(n);
         }
         if (got != bytes.size()) {
-            if (error) *error = fmt::format("{}: cannot read: the file changed while it was read", file.string());
+            if (error)
+                *error = fmt::format("{}: cannot read: the file changed while it was read", file.string());
         } else {
             out = std::move(bytes);
         }

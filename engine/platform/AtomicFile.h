@@ -19,8 +19,8 @@ struct AtomicWriteOptions {
 
 // Returns false and sets *error (naming the file) when a step fails; the target is then untouched and
 // the temporary file is removed.
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr,
-                         AtomicWriteOptions options = {});
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error = nullptr, AtomicWriteOptions options = {});
 
 // Reads a regular file of at most maxBytes without following a link at its name. Returns nullopt and
 // sets *error when the file is missing, a link, not a regular file, too large or unreadable.

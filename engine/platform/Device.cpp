@@ -285,10 +285,16 @@ bool openUrl(std::string_view address) {
     return startHandler(url);
 }
 
-void setShowingReplay(bool showing) { gShowingReplay = showing; }
-bool showingReplay() { return gShowingReplay; }
+void setShowingReplay(bool showing) {
+    gShowingReplay = showing;
+}
+bool showingReplay() {
+    return gShowingReplay;
+}
 
-fs::path dataFolderPath() { return gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet; }
+fs::path dataFolderPath() {
+    return gDataFolderSet.empty() ? defaultDataFolder() : gDataFolderSet;
+}
 
 const fs::path& dataFolder() {
     if (!gDataFolderReady) {
@@ -311,7 +317,9 @@ void setApplicationFolder(std::string name) {
     gDataFolderReady = false;
 }
 
-const std::string& applicationFolder() { return applicationFolderName(); }
+const std::string& applicationFolder() {
+    return applicationFolderName();
+}
 
 std::string locale() {
     if (!gLocaleOverride.empty()) return gLocaleOverride;
@@ -338,8 +346,12 @@ int targetFrameRate() {
     return gTargetFrameRate;
 }
 
-void setFrameRateCap(int fps) { gFrameRateCap = fps > 0 ? fps : 0; }
-int frameRateCap() { return gFrameRateCap; }
+void setFrameRateCap(int fps) {
+    gFrameRateCap = fps > 0 ? fps : 0;
+}
+int frameRateCap() {
+    return gFrameRateCap;
+}
 
 bool setClipboardText(std::string_view text) {
     if (!videoUp()) return false;

@@ -28,7 +28,7 @@ bool isOpenableUrl(std::string_view address);
 // While a replay is shown, openUrl opens nothing (and answers as if it had), and the game posts no score:
 // the race is seen again, its side effects outside the game do not happen again.
 void setShowingReplay(bool showing);
-bool showingReplay();      // the checks alone, nothing is started
+bool showingReplay();                              // the checks alone, nothing is started
 std::string resolveUrl(std::string_view address);  // what openUrl would hand to the handler; empty if refused
 
 // The persistent data folder: the one set by setDataFolder (the --data-dir option), else

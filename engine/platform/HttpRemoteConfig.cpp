@@ -20,7 +20,8 @@ int64_t systemSeconds() {
 // document: anything nested below the values is dropped while parsing.
 json parseFlat(std::string_view text) {
     auto keepShallow = [](int depth, json::parse_event_t event, json&) {
-        return !(depth > 1 && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start));
+        return !(depth > 1 &&
+                 (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start));
     };
     return json::parse(text.begin(), text.end(), keepShallow, false);
 }
@@ -30,9 +31,13 @@ json parseFlat(std::string_view text) {
 HttpRemoteConfig::HttpRemoteConfig(HttpClient& http, Settings settings)
     : http_(http), settings_(std::move(settings)), worker_("remote-config", 1, 16) {}
 
-HttpRemoteConfig::~HttpRemoteConfig() { worker_.stop(); }
+HttpRemoteConfig::~HttpRemoteConfig() {
+    worker_.stop();
+}
 
-int64_t HttpRemoteConfig::now() const { return settings_.clock ? settings_.clock() : systemSeconds(); }
+int64_t HttpRemoteConfig::now() const {
+    return settings_.clock ? settings_.clock() : systemSeconds();
+}
 
 void HttpRemoteConfig::checkDependencies(std::function<void(DependencyStatus)> done) {
     auto task = [this, done] {
@@ -61,7 +66,8 @@ void HttpRemoteConfig::fetch(std::chrono::seconds maxAge, std::function<void(Rem
     if (!worker_.post(task)) done({.error = "the remote configuration has shut down"});
 }
 
-void HttpRemoteConfig::received(const HttpResponse& response, const std::function<void(RemoteFetchResult)>& done) {
+void HttpRemoteConfig::received(const HttpResponse& response,
+                                const std::function<void(RemoteFetchResult)>& done) {
     if (!response.ok()) {
         done({.error = response.errorText});
         return;
@@ -84,7 +90,8 @@ void HttpRemoteConfig::received(const HttpResponse& response, const std::functio
         }
         kept.values.emplace(key, value.get<std::string>());
     }
-    if (skipped > 0) logWarning("Remote config: {} members of the answer were not text, or too many; skipped", skipped);
+    if (skipped > 0)
+        logWarning("Remote config: {} members of the answer were not text, or too many; skipped", skipped);
     keep(kept);
     {
         std::lock_guard lock(mutex_);
@@ -96,32 +103,37 @@ void HttpRemoteConfig::received(const HttpResponse& response, const std::functio
 std::optional<HttpRemoteConfig::Kept> HttpRemoteConfig::readKept() {
     if (settings_.cacheFile.empty()) return std::nullopt;
     std::string error;
-    std::optional<std::string> text = readFileNoFollow(settings_.cacheFile, settings_.limits.maxBodyBytes * 2, &error);
+    std::optional<std::string> text =
+        readFileNoFollow(settings_.cacheFile, settings_.limits.maxBodyBytes * 2, &error);
     if (!text) return std::nullopt;  // none yet is the usual case
     const json doc = parseFlat(*text);
     auto bad = [&](std::string_view why) -> std::optional<Kept> {
-        logWarning("Remote config: the kept values in {} are not used: {}", settings_.cacheFile.string(), why);
+        logWarning("Remote config: the kept values in {} are not used: {}", settings_.cacheFile.string(),
+                   why);
         return std::nullopt;
     };
     if (!doc.is_object()) return bad("not a JSON object");
     auto url = doc.find("url");
     auto at = doc.find("fetchedAt");
     auto values = doc.find("values");
-    if (url == doc.end() || !url->is_string() || at == doc.end() || !at->is_number_integer() || values == doc.end() ||
-        !values->is_object())
+    if (url == doc.end() || !url->is_string() || at == doc.end() || !at->is_number_integer() ||
+        values == doc.end() || !values->is_object())
         return bad("members missing or of the wrong kind");
     if (url->get<std::string>() != settings_.url) return std::nullopt;  // another server's values
     Kept kept{.fetchedAt = at->get<int64_t>()};
     for (const auto& [key, value] : values->items())
-        if (value.is_string() && kept.values.size() < settings_.maxValues) kept.values.emplace(key, value.get<std::string>());
+        if (value.is_string() && kept.values.size() < settings_.maxValues)
+            kept.values.emplace(key, value.get<std::string>());
     return kept;
 }
 
 void HttpRemoteConfig::keep(const Kept& kept) {
     if (settings_.cacheFile.empty()) return;
-    json doc = {{"version", 1}, {"url", settings_.url}, {"fetchedAt", kept.fetchedAt}, {"values", kept.values}};
+    json doc = {
+        {"version", 1}, {"url", settings_.url}, {"fetchedAt", kept.fetchedAt}, {"values", kept.values}};
     std::string error;
-    if (!writeFileAtomically(settings_.cacheFile, doc.dump(-1, ' ', false, json::error_handler_t::replace), &error))
+    if (!writeFileAtomically(settings_.cacheFile, doc.dump(-1, ' ', false, json::error_handler_t::replace),
+                             &error))
         logError("Remote config: cannot keep the fetched values: {}", error);
 }
 

@@ -25,10 +25,10 @@ namespace eng {
 class HttpRemoteConfig final : public RemoteConfig {
 public:
     struct Settings {
-        std::string url;                     // empty: the service is unavailable
-        std::filesystem::path cacheFile;     // where fetched values are kept
+        std::string url;                  // empty: the service is unavailable
+        std::filesystem::path cacheFile;  // where fetched values are kept
         HttpLimits limits{.maxBodyBytes = 256u << 10};
-        size_t maxValues = 256;              // members beyond these are dropped
+        size_t maxValues = 256;  // members beyond these are dropped
         // Calendar seconds since 1970 (UTC); the system clock unless a test passes its own.
         std::function<int64_t()> clock;
     };
@@ -57,7 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::optional<Values> fetched_;  // waiting for activation
     Values active_;
-    WorkerThreads worker_;           // last member: stopped first, while the rest still exists
+    WorkerThreads worker_;  // last member: stopped first, while the rest still exists
 };
 
 }  // namespace eng

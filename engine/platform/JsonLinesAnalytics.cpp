@@ -155,14 +155,18 @@ void JsonLinesAnalytics::run() {
     for (;;) {
         // Wake for new lines, for a full batch, and for a partial batch once it has waited long enough.
         auto sendable = [&] { return http_ && !s.sending && !s.unsent.empty(); };
-        auto wakeNow = [&] { return s.stop || !s.queue.empty() || (sendable() && s.unsent.size() >= settings_.batchSize); };
+        auto wakeNow = [&] {
+            return s.stop || !s.queue.empty() || (sendable() && s.unsent.size() >= settings_.batchSize);
+        };
         if (sendable())
-            s.wake.wait_until(lock, s.firstUnsent + settings_.sendEvery, [&] { return wakeNow() || !sendable(); });
+            s.wake.wait_until(lock, s.firstUnsent + settings_.sendEvery,
+                              [&] { return wakeNow() || !sendable(); });
         else
             s.wake.wait(lock, [&] { return wakeNow() || sendable(); });
 
         if (!s.queue.empty()) {
-            std::vector<std::string> lines(std::make_move_iterator(s.queue.begin()), std::make_move_iterator(s.queue.end()));
+            std::vector<std::string> lines(std::make_move_iterator(s.queue.begin()),
+                                           std::make_move_iterator(s.queue.end()));
             s.queue.clear();
             s.writing = true;
             lock.unlock();
@@ -228,7 +232,9 @@ void JsonLinesAnalytics::sendBatch(std::vector<std::string> lines) {
 
 void JsonLinesAnalytics::write(const std::vector<std::string>& lines) {
     const std::filesystem::path& file = settings_.file;
-    auto openFile = [&] { return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644); };
+    auto openFile = [&] {
+        return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    };
     int fd = openFile();
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -244,17 +250,20 @@ void JsonLinesAnalytics::write(const std::vector<std::string>& lines) {
             ::close(fd);
             std::filesystem::path old = file;
             old += ".1";
-            ::rename(file.c_str(), old.c_str());  // replaces the older file (a link there is replaced, not followed)
+            ::rename(file.c_str(),
+                     old.c_str());  // replaces the older file (a link there is replaced, not followed)
             fd = openFile();
             if (fd < 0) {
-                if (!writeFailed_) logError("Analytics: cannot write {}: {}", file.string(), std::strerror(errno));
+                if (!writeFailed_)
+                    logError("Analytics: cannot write {}: {}", file.string(), std::strerror(errno));
                 writeFailed_ = true;
                 return;
             }
             size = 0;
         }
         if (!writeAll(fd, text)) {
-            if (!writeFailed_) logError("Analytics: cannot write {}: {}", file.string(), std::strerror(errno));
+            if (!writeFailed_)
+                logError("Analytics: cannot write {}: {}", file.string(), std::strerror(errno));
             writeFailed_ = true;
             break;
         }

@@ -34,14 +34,15 @@ public:
     static constexpr const char* ENABLED_KEY = "analytics_enabled";
 
     struct Settings {
-        std::filesystem::path file;          // the JSON lines file
+        std::filesystem::path file;  // the JSON lines file
         size_t maxFileBytes = 256u << 10;
-        std::string collectorUrl;            // empty: nothing is sent
-        size_t batchSize = 20;               // events per POST
+        std::string collectorUrl;                     // empty: nothing is sent
+        size_t batchSize = 20;                        // events per POST
         std::chrono::milliseconds sendEvery{10'000};  // a smaller batch goes after this long
         size_t maxQueued = 200;
-        HttpLimits limits{.connectSeconds = 5, .totalSeconds = 15, .maxBodyBytes = 64u << 10, .maxRedirects = 0};
-        std::function<int64_t()> clock;      // calendar seconds (UTC); the system clock by default
+        HttpLimits limits{
+            .connectSeconds = 5, .totalSeconds = 15, .maxBodyBytes = 64u << 10, .maxRedirects = 0};
+        std::function<int64_t()> clock;  // calendar seconds (UTC); the system clock by default
     };
 
     // `http` may be null (nothing is sent); `prefs` may be null (the switch is not stored). The HTTP

@@ -31,7 +31,9 @@ FileWrites& systemWrites() {
     static FileWrites writes;
     return writes;
 }
-FileWrites& writes() { return gWrites ? *gWrites : systemWrites(); }
+FileWrites& writes() {
+    return gWrites ? *gWrites : systemWrites();
+}
 
 std::string errnoText() {
     return std::strerror(errno);
@@ -103,11 +105,21 @@ fs::path folderOf(const fs::path& file) {
 
 }  // namespace
 
-int FileWrites::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t FileWrites::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
-int FileWrites::fsync(int fd) { return ::fsync(fd); }
-int FileWrites::close(int fd) { return ::close(fd); }
-int FileWrites::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileWrites::open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+ssize_t FileWrites::write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+int FileWrites::fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileWrites::close(int fd) {
+    return ::close(fd);
+}
+int FileWrites::rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
     std::error_code ec;
@@ -125,7 +137,8 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
     if (!text) {
         // The reader's message starts with the file's name, which the line below gives already.
         const std::string prefix = file_.string() + ": ";
-        problem = "cannot be read (" + (error.starts_with(prefix) ? error.substr(prefix.size()) : error) + ")";
+        problem =
+            "cannot be read (" + (error.starts_with(prefix) ? error.substr(prefix.size()) : error) + ")";
     } else {
         parse(*text, values_, damaged_, problem);
     }
@@ -139,22 +152,26 @@ PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
 
     // Some values are damaged: keep everything else, and a copy of the file as it was for a look later.
     std::string names;
-    for (size_t i = 0; i < damaged_.size() && i < 5; ++i) names += fmt::format("{}\"{}\"", i ? ", " : "", damaged_[i]);
+    for (size_t i = 0; i < damaged_.size() && i < 5; ++i)
+        names += fmt::format("{}\"{}\"", i ? ", " : "", damaged_[i]);
     if (damaged_.size() > 5) names += fmt::format(" and {} more", damaged_.size() - 5);
     fs::path copy;
     if (keepCopy(*text, copy)) {
-        logWarning("Preferences: {} has {} damaged value{} ({}) that {} not text; kept the other {} and a copy "
-                   "of the file as {}",
-                   file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names,
-                   damaged_.size() == 1 ? "is" : "are", values_.size(), copy.string());
+        logWarning(
+            "Preferences: {} has {} damaged value{} ({}) that {} not text; kept the other {} and a copy "
+            "of the file as {}",
+            file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names,
+            damaged_.size() == 1 ? "is" : "are", values_.size(), copy.string());
         // Written again now, so that the next start does not find the same damage and copy it again.
         dirty_ = true;
         flush();
-        failing_ = false;  // a failure here was logged; the game's own next failed save still tells the player
+        failing_ =
+            false;  // a failure here was logged; the game's own next failed save still tells the player
     } else {
-        logError("Preferences: {} has {} damaged value{} ({}); kept the other {}, but no copy of the file could "
-                 "be made, so it stays as it is until the next save",
-                 file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names, values_.size());
+        logError(
+            "Preferences: {} has {} damaged value{} ({}); kept the other {}, but no copy of the file could "
+            "be made, so it stays as it is until the next save",
+            file_.string(), damaged_.size(), damaged_.size() == 1 ? "" : "s", names, values_.size());
     }
 }
 
@@ -179,8 +196,10 @@ bool PreferenceStore::parse(std::string_view text, std::map<std::string, std::st
         return false;
     }
     for (const auto& [key, value] : (*doc)["values"].items()) {
-        if (value.is_string()) values.emplace(key, value.get<std::string>());
-        else damaged.push_back(key);
+        if (value.is_string())
+            values.emplace(key, value.get<std::string>());
+        else
+            damaged.push_back(key);
     }
     return true;
 }
@@ -193,8 +212,8 @@ bool PreferenceStore::setAside(const std::string& problem) {
         if (fs::exists(fs::symlink_status(aside, ec))) continue;
         fs::rename(file_, aside, ec);
         if (ec) {
-            logError("Preferences: {} {}; could not move it aside ({}); starting empty", file_.string(), problem,
-                     ec.message());
+            logError("Preferences: {} {}; could not move it aside ({}); starting empty", file_.string(),
+                     problem, ec.message());
             return false;
         }
         logWarning("Preferences: {} {}; kept it as {} and starting empty", file_.string(), problem,
@@ -395,7 +414,9 @@ bool PreferenceStore::failed(const std::string& why) {
     return false;
 }
 
-void PreferenceStore::setFileWrites(FileWrites* writes) { gWrites = writes; }
+void PreferenceStore::setFileWrites(FileWrites* writes) {
+    gWrites = writes;
+}
 
 PreferenceStore* PreferenceStore::current() {
     return gCurrent;

@@ -1,7 +1,7 @@
 #include "engine/platform/XdgInstalledApps.h"
 
-#include <cstdlib>
 #include <fmt/format.h>
+#include <cstdlib>
 #include <system_error>
 
 namespace eng {
@@ -9,11 +9,12 @@ namespace eng {
 namespace fs = std::filesystem;
 
 bool isPackageIdentifier(std::string_view id) {
-    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.' || id.front() == '-') return false;
+    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.' || id.front() == '-')
+        return false;
     char previous = 0;
     for (char c : id) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-                  c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
         if (!ok || (c == '.' && previous == '.')) return false;
         previous = c;
     }
@@ -34,7 +35,8 @@ std::vector<fs::path> XdgInstalledApps::defaultFolders() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         add(fs::path(home) / ".local" / "share");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = dirs && *dirs ? std::string_view(dirs) : std::string_view("/usr/local/share:/usr/share");
+    std::string_view list =
+        dirs && *dirs ? std::string_view(dirs) : std::string_view("/usr/local/share:/usr/share");
     while (!list.empty()) {
         size_t colon = list.find(':');
         std::string_view one = list.substr(0, colon);
@@ -55,7 +57,8 @@ bool XdgInstalledApps::isInstalled(std::string_view packageId, std::string* erro
         std::error_code ec;
         const fs::file_status st = fs::status(folder / entry, ec);  // an entry may be a link to the real one
         if (!ec && fs::is_regular_file(st)) return true;
-        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory && firstError.empty())
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory &&
+            firstError.empty())
             firstError = fmt::format("{}: {}", (folder / entry).string(), ec.message());
     }
     if (error && !firstError.empty()) *error = firstError;

@@ -59,13 +59,13 @@ static_assert(sizeof(MeshInstance) == 128);
 enum MeshFlags : uint8_t { kUnlit = 1, kUntextured = 2, kDoubleSided = 4 };
 
 struct MeshDraw {
-    uint64_t key;     // flags, lights, texture, mesh: equal keys draw as one instanced call
-    float depth;      // distance along the view, for blended sorting
+    uint64_t key;  // flags, lights, texture, mesh: equal keys draw as one instanced call
+    float depth;   // distance along the view, for blended sorting
     uint32_t instance;
     MeshHandle mesh;
     GLuint texture;
     uint8_t flags;
-    uint8_t lights;   // bit i: the frame's light i reaches the object
+    uint8_t lights;  // bit i: the frame's light i reaches the object
     BlendMode blend;
 };
 
@@ -124,9 +124,15 @@ struct UiRun {
     glm::vec4 clip;
 };
 
-glm::vec3 toLinear(glm::vec3 c) { return glm::max(c, glm::vec3(0.0f)) * glm::max(c, glm::vec3(0.0f)); }
-glm::vec4 toLinear(glm::vec4 c) { return {toLinear(glm::vec3(c)), c.a}; }
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+glm::vec3 toLinear(glm::vec3 c) {
+    return glm::max(c, glm::vec3(0.0f)) * glm::max(c, glm::vec3(0.0f));
+}
+glm::vec4 toLinear(glm::vec4 c) {
+    return {toLinear(glm::vec3(c)), c.a};
+}
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 GLuint compileShader(GLenum type, const std::string& source, std::string* error) {
     GLuint s = glCreateShader(type);
@@ -228,7 +234,8 @@ struct GlRenderer::Impl {
     static constexpr int kMeshPrograms = 4 * kLightVariants + 2;
     GLuint meshPrograms[kMeshPrograms] = {};
     GLint meshLightsLoc[kMeshPrograms] = {};
-    uint16_t boundLights[kMeshPrograms] = {};  // per program, the light set its uniforms hold (0x100: none yet)
+    uint16_t boundLights[kMeshPrograms] =
+        {};                           // per program, the light set its uniforms hold (0x100: none yet)
     GLuint particlePrograms[2] = {};  // soft disc, textured
     GLuint decalProgram = 0, uiProgram = 0;
     GLint particleAdditiveLoc[2] = {-1, -1};
@@ -303,7 +310,8 @@ struct GlRenderer::Impl {
         }
         if (staleLogs < 8) {
             ++staleLogs;
-            logWarning("drawing with a destroyed or unknown texture (slot {}); showing the placeholder", h.index);
+            logWarning("drawing with a destroyed or unknown texture (slot {}); showing the placeholder",
+                       h.index);
         }
         if (size) *size = {64, 64};
         return placeholderTex;
@@ -316,10 +324,16 @@ struct GlRenderer::Impl {
         for (uint32_t q = 0; q < n; ++q) {
             uint32_t b = q * 4;
             uint32_t* p = &idx[static_cast<size_t>(q) * 6];
-            p[0] = b; p[1] = b + 1; p[2] = b + 2; p[3] = b; p[4] = b + 2; p[5] = b + 3;
+            p[0] = b;
+            p[1] = b + 1;
+            p[2] = b + 2;
+            p[3] = b;
+            p[4] = b + 2;
+            p[5] = b + 3;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
         quadIboQuads = n;
     }
 
@@ -373,31 +387,36 @@ bool GlRenderer::Impl::init(std::string* error) {
     // A multisample resolve must write the window's exact format; match its alpha channel.
     GLint alphaBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
     windowHasAlpha = alphaBits > 0;
     options.msaaSamples = std::clamp(options.msaaSamples, 0, maxSamples);
 
     // By kind (flags kUnlit | kUntextured), then light count; unlit kinds have the first only.
-    const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n", ""};
+    const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n",
+                                  ""};
     for (int kind = 0; kind < 4; ++kind)
         for (int v = 0; v < ((kind & kUnlit) ? 1 : kLightVariants); ++v) {
             const int i = kind * kLightVariants + v;
-            const std::string defines =
-                fmt::format("{}#define VERTEX_SUN\n#define LIGHTS {}\n", meshDefines[kind], kVariantLights[v]);
-            meshPrograms[i] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
+            const std::string defines = fmt::format("{}#define VERTEX_SUN\n#define LIGHTS {}\n",
+                                                    meshDefines[kind], kVariantLights[v]);
+            meshPrograms[i] =
+                buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
             if (!meshPrograms[i]) return false;
             meshLightsLoc[i] = glGetUniformLocation(meshPrograms[i], "uLights");
         }
     for (int i = 0; i < 2; ++i) {
         const int program = 4 * kLightVariants + i;
-        const std::string defines = fmt::format("{}#define LIGHTS {}\n", meshDefines[i == 0 ? 0 : kUntextured], kMaxLights);
-        meshPrograms[program] = buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
+        const std::string defines =
+            fmt::format("{}#define LIGHTS {}\n", meshDefines[i == 0 ? 0 : kUntextured], kMaxLights);
+        meshPrograms[program] =
+            buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
         if (!meshPrograms[program]) return false;
         meshLightsLoc[program] = glGetUniformLocation(meshPrograms[program], "uLights");
     }
     for (int i = 0; i < 2; ++i) {
-        particlePrograms[i] = buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true, error,
-                                           i ? "#define TEXTURED\n" : "");
+        particlePrograms[i] = buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true,
+                                           error, i ? "#define TEXTURED\n" : "");
         if (!particlePrograms[i]) return false;
         particleAdditiveLoc[i] = glGetUniformLocation(particlePrograms[i], "uAdditive");
     }
@@ -437,10 +456,14 @@ bool GlRenderer::Impl::init(std::string* error) {
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DecalVertex), reinterpret_cast<void*>(offsetof(DecalVertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DecalVertex), reinterpret_cast<void*>(offsetof(DecalVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DecalVertex), reinterpret_cast<void*>(offsetof(DecalVertex, color)));
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(DecalVertex), reinterpret_cast<void*>(offsetof(DecalVertex, radial)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DecalVertex),
+                          reinterpret_cast<void*>(offsetof(DecalVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DecalVertex),
+                          reinterpret_cast<void*>(offsetof(DecalVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DecalVertex),
+                          reinterpret_cast<void*>(offsetof(DecalVertex, color)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(DecalVertex),
+                          reinterpret_cast<void*>(offsetof(DecalVertex, radial)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
 
     glGenVertexArrays(1, &uiVao);
@@ -450,9 +473,12 @@ bool GlRenderer::Impl::init(std::string* error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
     glBindVertexArray(0);
 
@@ -511,7 +537,8 @@ void GlRenderer::Impl::ensureTarget(glm::ivec2 size) {
     if (samples == 0 || size.x <= 0 || size.y <= 0) return;
     glGenRenderbuffers(1, &colorRb);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, windowHasAlpha ? GL_RGBA8 : GL_RGB8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, windowHasAlpha ? GL_RGBA8 : GL_RGB8, size.x,
+                                     size.y);
     glGenRenderbuffers(1, &depthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -538,8 +565,10 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
     if (program != state.program) glUseProgram(meshPrograms[state.program = program]);
     const int cull = (d.flags & kDoubleSided) ? 0 : 1;
     if (cull != state.cull) {
-        if (cull) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         state.cull = cull;
     }
     if (meshLightsLoc[program] >= 0 && boundLights[program] != d.lights) {
@@ -552,7 +581,8 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
                 for (int k = 0; k < 3; ++k) data[n * 3 + k] = lightData[i][k];
                 ++n;
             }
-        const int slots = program >= 4 * kLightVariants ? kMaxLights : kVariantLights[program % kLightVariants];
+        const int slots =
+            program >= 4 * kLightVariants ? kMaxLights : kVariantLights[program % kLightVariants];
         glUniform4fv(meshLightsLoc[program], slots * 3, glm::value_ptr(data[0]));
         boundLights[program] = d.lights;
     }
@@ -564,7 +594,8 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
     pointInstanceAttributes(3, 8, sizeof(MeshInstance), base);
-    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count) * (m->indexCount / 3);
 }
@@ -609,7 +640,8 @@ void GlRenderer::Impl::drawOpaque() {
 
 void GlRenderer::Impl::drawDecals() {
     if (skidQuads.empty() && shadowQuads.empty()) return;
-    std::sort(skidQuads.begin(), skidQuads.end(), [](const DecalQuad& a, const DecalQuad& b) { return a.texture < b.texture; });
+    std::sort(skidQuads.begin(), skidQuads.end(),
+              [](const DecalQuad& a, const DecalQuad& b) { return a.texture < b.texture; });
     decalVertices.clear();
     auto emit = [&](const DecalQuad& q) {
         for (int k = 0; k < 4; ++k) decalVertices.push_back({q.corners[k], q.uvs[k], q.color, q.radial});
@@ -618,7 +650,8 @@ void GlRenderer::Impl::drawDecals() {
     for (const DecalQuad& q : shadowQuads) emit(q);  // shadows darken the marks under them too
     const auto total = static_cast<uint32_t>(skidQuads.size() + shadowQuads.size());
     ensureQuadIndices(total);
-    streamUpload(GL_ARRAY_BUFFER, decalVbo, decalCapacity, decalVertices.data(), decalVertices.size() * sizeof(DecalVertex));
+    streamUpload(GL_ARRAY_BUFFER, decalVbo, decalCapacity, decalVertices.data(),
+                 decalVertices.size() * sizeof(DecalVertex));
 
     glUseProgram(decalProgram);
     glBindVertexArray(decalVao);
@@ -666,8 +699,10 @@ void GlRenderer::Impl::drawBlended() {
     GLuint boundTex = 0;
     const auto opaqueCount = static_cast<uint32_t>(opaqueDraws.size());
     auto setBlend = [](BlendMode mode) {
-        if (mode == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        if (mode == BlendMode::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     };
     for (size_t i = 0; i < blended.size();) {
         const BlendedEntry& e = blended[i];
@@ -687,8 +722,10 @@ void GlRenderer::Impl::drawBlended() {
             glUniform1i(particleAdditiveLoc[variant], run.blend == BlendMode::Additive ? 1 : 0);
             if (run.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = run.texture);
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-            pointInstanceAttributes(1, 3, sizeof(ParticleInstance), static_cast<size_t>(run.first) * sizeof(ParticleInstance));
-            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+            pointInstanceAttributes(1, 3, sizeof(ParticleInstance),
+                                    static_cast<size_t>(run.first) * sizeof(ParticleInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.count));
             ++stats.drawCalls;
             stats.triangles += static_cast<int>(run.count) * 2;
             ++i;
@@ -728,14 +765,16 @@ void GlRenderer::Impl::drawUi() {
         const float cs = std::cos(rad), sn = std::sin(rad);
         auto push = [&](float x, float y, float u, float v) {
             float dx = x - q.center.x, dy = y - q.center.y;
-            glm::vec2 p = q.rotation != 0.0f ? q.center + glm::vec2(dx * cs - dy * sn, dx * sn + dy * cs) : glm::vec2(x, y);
+            glm::vec2 p = q.rotation != 0.0f ? q.center + glm::vec2(dx * cs - dy * sn, dx * sn + dy * cs)
+                                             : glm::vec2(x, y);
             uiVertices.push_back({p, {u, v}, {col[0], col[1], col[2], col[3]}});
         };
         const uint32_t first = quadCount;
         const float x0 = q.center.x - q.size.x * 0.5f, x1 = q.center.x + q.size.x * 0.5f;
         const float y0 = q.center.y - q.size.y * 0.5f, y1 = q.center.y + q.size.y * 0.5f;
         const glm::vec4& uv = q.uvRect;
-        const bool nineSlice = item.texture != whiteTex && (q.border.x > 0 || q.border.y > 0 || q.border.z > 0 || q.border.w > 0);
+        const bool nineSlice = item.texture != whiteTex &&
+                               (q.border.x > 0 || q.border.y > 0 || q.border.z > 0 || q.border.w > 0);
         if (!nineSlice) {
             push(x0, y0, uv.x, uv.y);
             push(x1, y0, uv.z, uv.y);
@@ -802,8 +841,9 @@ void GlRenderer::Impl::drawUi() {
             glDisable(GL_SCISSOR_TEST);
         }
         if (run.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = run.texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(run.quadCount) * 2;
     }
@@ -835,7 +875,8 @@ bool GlRenderer::Impl::capture() {
     if (!readBack(captureImage)) {
         logError("screen capture failed: cannot read the frame back");
     } else if (writePng(captureFile, captureImage.view(), &error)) {
-        logInfo("screen capture {}x{} written to {}", captureImage.width, captureImage.height, captureFile.string());
+        logInfo("screen capture {}x{} written to {}", captureImage.width, captureImage.height,
+                captureFile.string());
         written = true;
     } else {
         logError("screen capture failed: {}", error);
@@ -846,7 +887,8 @@ bool GlRenderer::Impl::capture() {
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<GlRenderer> GlRenderer::create(Window& window, const GlRendererOptions& options, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(Window& window, const GlRendererOptions& options,
+                                               std::string* error) {
     auto impl = std::make_unique<Impl>(window);
     impl->options = options;
     std::string why;
@@ -861,7 +903,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Window& window, const GlRendererO
     const uint8_t white[4] = {255, 255, 255, 255};
     m.whiteHandle = r->createTexture({1, 1, white}, {.repeat = true, .mipmaps = false, .smooth = false});
     Image checker = makeCheckerImage();
-    m.placeholderHandle = r->createTexture(checker.view(), {.repeat = true, .mipmaps = false, .smooth = false});
+    m.placeholderHandle =
+        r->createTexture(checker.view(), {.repeat = true, .mipmaps = false, .smooth = false});
     Image disc = makeSoftDiscImage();
     m.discHandle = r->createTexture(disc.view(), {.repeat = false, .mipmaps = true, .smooth = true});
     m.whiteTex = m.textures.get(m.whiteHandle)->id;
@@ -884,7 +927,8 @@ TextureHandle GlRenderer::createTexture(const ImageView& image, const TextureOpt
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels);
     const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -904,9 +948,11 @@ bool GlRenderer::updateTexture(TextureHandle texture, const ImageView& image) {
     glBindTexture(GL_TEXTURE_2D, t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t->width == image.width && t->height == image.height) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.pixels);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels);
         t->width = image.width;
         t->height = image.height;
     }
@@ -926,8 +972,12 @@ glm::ivec2 GlRenderer::textureSize(TextureHandle texture) const {
     return t ? glm::ivec2(t->width, t->height) : glm::ivec2(0);
 }
 
-bool GlRenderer::isTextureValid(TextureHandle texture) const { return impl_->textures.get(texture) != nullptr; }
-TextureHandle GlRenderer::placeholderTexture() const { return impl_->placeholderHandle; }
+bool GlRenderer::isTextureValid(TextureHandle texture) const {
+    return impl_->textures.get(texture) != nullptr;
+}
+TextureHandle GlRenderer::placeholderTexture() const {
+    return impl_->placeholderHandle;
+}
 
 MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     GlMesh g;
@@ -935,14 +985,17 @@ MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
@@ -1050,8 +1103,9 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
         return;
     }
     const GLuint tex = m.resolveTexture(material.mainTexture, m.whiteTex);
-    const uint8_t flags = static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |
-                                               (material.doubleSided ? kDoubleSided : 0));
+    const uint8_t flags =
+        static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |
+                             (material.doubleSided ? kDoubleSided : 0));
     // The lights whose range reaches the object's bounds: objects reached by the same ones draw together
     // and the shader loops over these only.
     uint8_t lights = 0;
@@ -1068,7 +1122,8 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
     m.instances.push_back({world, toLinear(material.color),
                            glm::vec4(toLinear(material.emissive), material.fog ? 1.0f : 0.0f),
                            glm::vec4(material.textureScale, material.textureOffset),
-                           glm::vec4(material.specular, std::max(material.shininess, 1.0f), material.glow ? (material.glowGrows ? 2.0f : 1.0f) : 0.0f,
+                           glm::vec4(material.specular, std::max(material.shininess, 1.0f),
+                                     material.glow ? (material.glowGrows ? 2.0f : 1.0f) : 0.0f,
                                      std::clamp(material.wet, 0.0f, 1.0f))});
     const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(lights) << 48) |
                          (static_cast<uint64_t>(tex & 0xffffffu) << 24) | (mesh.index & 0xffffffu);
@@ -1087,7 +1142,8 @@ void GlRenderer::drawParticles(const ParticleBatch& batch) {
     const bool stretch = batch.stretch > 0.0f && batch.velocities;
     glm::vec3 sum{0.0f};
     for (size_t i = 0; i < batch.count; ++i) {
-        glm::vec3 p = identity ? batch.positions[i] : glm::vec3(batch.transform * glm::vec4(batch.positions[i], 1.0f));
+        glm::vec3 p =
+            identity ? batch.positions[i] : glm::vec3(batch.transform * glm::vec4(batch.positions[i], 1.0f));
         glm::vec3 s{0.0f};
         if (stretch) s = (identity ? batch.velocities[i] : rot * batch.velocities[i]) * batch.stretch;
         m.particles.push_back({glm::vec4(p, batch.sizes[i]), toLinear(batch.colors[i]), glm::vec4(s, 0.0f)});
@@ -1212,22 +1268,42 @@ void GlRenderer::endFrame() {
     m.lastStats = m.stats;
 }
 
-void GlRenderer::requestCapture(const std::filesystem::path& file) { impl_->captureFile = file; }
-const FrameStats& GlRenderer::lastFrameStats() const { return impl_->lastStats; }
-glm::ivec2 GlRenderer::drawableSize() const { return impl_->window.drawableSize(); }
-glm::ivec2 GlRenderer::viewSize() const { return impl_->view().size; }
-Viewport GlRenderer::viewport() const { return impl_->view(); }
-void GlRenderer::setNarrowestAspect(float aspect) { impl_->narrowestAspect = aspect > 0 ? aspect : 0; }
+void GlRenderer::requestCapture(const std::filesystem::path& file) {
+    impl_->captureFile = file;
+}
+const FrameStats& GlRenderer::lastFrameStats() const {
+    return impl_->lastStats;
+}
+glm::ivec2 GlRenderer::drawableSize() const {
+    return impl_->window.drawableSize();
+}
+glm::ivec2 GlRenderer::viewSize() const {
+    return impl_->view().size;
+}
+Viewport GlRenderer::viewport() const {
+    return impl_->view();
+}
+void GlRenderer::setNarrowestAspect(float aspect) {
+    impl_->narrowestAspect = aspect > 0 ? aspect : 0;
+}
 void GlRenderer::setPictureAspect(float aspect) {
     impl_->pictureAspect = aspect > 0 && std::isfinite(aspect) ? aspect : 0;
 }
 
-bool GlRenderer::readPixels(Image& out) { return impl_->readBack(out); }
+bool GlRenderer::readPixels(Image& out) {
+    return impl_->readBack(out);
+}
 
-void GlRenderer::setMsaaSamples(int samples) { impl_->options.msaaSamples = std::clamp(samples, 0, impl_->maxSamples); }
-int GlRenderer::msaaSamples() const { return impl_->options.msaaSamples; }
+void GlRenderer::setMsaaSamples(int samples) {
+    impl_->options.msaaSamples = std::clamp(samples, 0, impl_->maxSamples);
+}
+int GlRenderer::msaaSamples() const {
+    return impl_->options.msaaSamples;
+}
 
-bool GlRenderer::softwareRasterizer() const { return impl_->software; }
+bool GlRenderer::softwareRasterizer() const {
+    return impl_->software;
+}
 
 std::string GlRenderer::driverInfo() const {
     auto str = [](GLenum e) {

@@ -61,8 +61,8 @@ public:
     bool readPixels(Image& out);
     void setMsaaSamples(int samples);  // clamped to what the driver allows
     int msaaSamples() const;
-    std::string driverInfo() const;    // GL version and renderer name
-    bool softwareRasterizer() const;   // llvmpipe, softpipe or swrast
+    std::string driverInfo() const;   // GL version and renderer name
+    bool softwareRasterizer() const;  // llvmpipe, softpipe or swrast
 
     struct Impl;
 

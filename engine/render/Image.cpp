@@ -91,7 +91,8 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string* erro
     img.width = static_cast<int>(header.width);
     img.height = static_cast<int>(header.height);
     img.pixels.resize(size);
-    if (int r = spng_decode_image(ctx.get(), img.pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) return fail(r);
+    if (int r = spng_decode_image(ctx.get(), img.pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+        return fail(r);
     return img;
 }
 
@@ -103,8 +104,10 @@ std::optional<Image> decodeJpeg(std::span<const uint8_t> bytes, std::string* err
     };
     if (!tj) return fail();
     int w = 0, h = 0, subsampling = 0, colourSpace = 0;
-    if (tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourSpace) != 0) return fail();
-    if (w < 0 || h < 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), "JPEG", error)) return std::nullopt;
+    if (tjDecompressHeader3(tj.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourSpace) != 0)
+        return fail();
+    if (w < 0 || h < 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), "JPEG", error))
+        return std::nullopt;
     Image img;
     img.width = w;
     img.height = h;
@@ -133,7 +136,8 @@ bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height) {
     if (isPng(bytes)) {
         std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
         spng_ihdr header{};
-        if (!ctx || spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) || spng_get_ihdr(ctx.get(), &header))
+        if (!ctx || spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) ||
+            spng_get_ihdr(ctx.get(), &header))
             return false;
         width = static_cast<int>(std::min<uint32_t>(header.width, INT32_MAX));
         height = static_cast<int>(std::min<uint32_t>(header.height, INT32_MAX));

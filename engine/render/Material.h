@@ -24,22 +24,22 @@ enum class BlendMode : uint8_t {
 
 struct Material {
     std::string name;
-    glm::vec4 color{1.0f};             // tint, multiplies the texture; alpha used when blended
-    TextureHandle mainTexture;         // empty: plain colour
-    glm::vec2 textureOffset{0.0f};     // in UV units, added after scaling (scroll it to move a road)
-    glm::vec2 textureScale{1.0f};      // tiling: repeats per mesh UV unit
-    glm::vec3 emissive{0.0f};          // light the surface gives off itself, added after lighting (lamps)
-    float specular = 0.15f;            // strength of the highlight, 0 = matte
-    float shininess = 32.0f;           // highlight exponent; larger = smaller, sharper highlight
+    glm::vec4 color{1.0f};          // tint, multiplies the texture; alpha used when blended
+    TextureHandle mainTexture;      // empty: plain colour
+    glm::vec2 textureOffset{0.0f};  // in UV units, added after scaling (scroll it to move a road)
+    glm::vec2 textureScale{1.0f};   // tiling: repeats per mesh UV unit
+    glm::vec3 emissive{0.0f};       // light the surface gives off itself, added after lighting (lamps)
+    float specular = 0.15f;         // strength of the highlight, 0 = matte
+    float shininess = 32.0f;        // highlight exponent; larger = smaller, sharper highlight
     BlendMode blend = BlendMode::Opaque;
-    bool unlit = false;                // colour * texture + emissive, no lights (fog still applies)
-    bool doubleSided = false;          // no back-face culling; back faces are lit from their side
-    bool fog = true;                   // false for things that should stay clear in fog (sky objects)
+    bool unlit = false;        // colour * texture + emissive, no lights (fog still applies)
+    bool doubleSided = false;  // no back-face culling; back faces are lit from their side
+    bool fog = true;           // false for things that should stay clear in fog (sky objects)
     // A lamp's halo or pool of light: grows and brightens with the scene's glow (bright at night, faint by
     // day; FrameParams::glowScale, glowStrength), about the middle of each part it is drawn on.
     bool glow = false;
-    bool glowGrows = true;             // false: a glow that only brightens (light washed over a surface)
-    float wet = 0.0f;                  // 0..1: how much the surface shines when the scene is wet (roads)
+    bool glowGrows = true;  // false: a glow that only brightens (light washed over a surface)
+    float wet = 0.0f;       // 0..1: how much the surface shines when the scene is wet (roads)
 
     bool blended() const { return blend != BlendMode::Opaque; }
 };

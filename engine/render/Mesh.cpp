@@ -70,7 +70,8 @@ void addDisc(MeshData& m, float y, float radius, bool up, int segments) {
         float x = std::cos(a), z = std::sin(a);
         m.vertices.push_back({{x * radius, y, z * radius}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f}});
     }
-    for (int i = 0; i < segments; ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+    for (int i = 0; i < segments; ++i)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ MeshData sphere(int rings, int segments) {
         for (int s = 0; s <= segments; ++s) {
             float phi = glm::two_pi<float>() * s / segments;
             glm::vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            m.vertices.push_back({n * 0.5f, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings}});
+            m.vertices.push_back(
+                {n * 0.5f, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings}});
         }
     }
     const int cols = segments + 1;

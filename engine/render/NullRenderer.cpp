@@ -31,8 +31,12 @@ glm::ivec2 NullRenderer::textureSize(TextureHandle texture) const {
     return s ? *s : glm::ivec2(0);
 }
 
-MeshHandle NullRenderer::createMesh(const MeshData& mesh) { return meshes_.add(mesh.triangleCount()); }
-void NullRenderer::destroyMesh(MeshHandle mesh) { meshes_.remove(mesh); }
+MeshHandle NullRenderer::createMesh(const MeshData& mesh) {
+    return meshes_.add(mesh.triangleCount());
+}
+void NullRenderer::destroyMesh(MeshHandle mesh) {
+    meshes_.remove(mesh);
+}
 
 void NullRenderer::beginFrame(const FrameParams& params) {
     current_ = {};
@@ -49,9 +53,15 @@ void NullRenderer::drawParticles(const ParticleBatch& batch) {
     current_.particles += static_cast<int>(batch.count);
 }
 
-void NullRenderer::drawStretchedQuad(const StretchedQuad&) { ++current_.stretchedQuads; }
-void NullRenderer::drawBlobShadow(const BlobShadow&) { ++current_.blobShadows; }
-void NullRenderer::drawUiQuad(const UiQuad&) { ++current_.uiQuads; }
+void NullRenderer::drawStretchedQuad(const StretchedQuad&) {
+    ++current_.stretchedQuads;
+}
+void NullRenderer::drawBlobShadow(const BlobShadow&) {
+    ++current_.blobShadows;
+}
+void NullRenderer::drawUiQuad(const UiQuad&) {
+    ++current_.uiQuads;
+}
 
 void NullRenderer::endFrame() {
     last_ = current_;

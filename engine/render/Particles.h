@@ -32,26 +32,26 @@ enum class SimulationSpace : uint8_t {
 
 // Every field has its default here; units in the comments.
 struct ParticleSettings {
-    int maxParticles = 100;                          // pool size; emission waits while the pool is full
-    float emissionRate = 10.0f;                      // particles per second while emitting
-    float lifetimeMin = 1.0f;                        // seconds
-    float lifetimeMax = 1.0f;                        // seconds
-    glm::vec3 velocityMin{0.0f};                     // start velocity range, emitter space, units/s
-    glm::vec3 velocityMax{0.0f, 1.0f, 0.0f};         // each component uniform in [min, max]
-    float radialSpeedMin = 0.0f;                     // plus this speed in a random direction, units/s
+    int maxParticles = 100;                   // pool size; emission waits while the pool is full
+    float emissionRate = 10.0f;               // particles per second while emitting
+    float lifetimeMin = 1.0f;                 // seconds
+    float lifetimeMax = 1.0f;                 // seconds
+    glm::vec3 velocityMin{0.0f};              // start velocity range, emitter space, units/s
+    glm::vec3 velocityMax{0.0f, 1.0f, 0.0f};  // each component uniform in [min, max]
+    float radialSpeedMin = 0.0f;              // plus this speed in a random direction, units/s
     float radialSpeedMax = 0.0f;
-    glm::vec3 gravity{0.0f};                         // acceleration, world space, units/s^2
-    float drag = 0.0f;                               // fraction of velocity lost per second (0..)
-    float sizeStart = 0.1f;                          // billboard size at birth, world units
-    float sizeEnd = 0.1f;                            // ... at death, linear over life
-    glm::vec4 colorStart{1.0f};                      // sRGB + alpha at birth
-    glm::vec4 colorEnd{1.0f, 1.0f, 1.0f, 0.0f};      // ... at death, linear over life
+    glm::vec3 gravity{0.0f};                     // acceleration, world space, units/s^2
+    float drag = 0.0f;                           // fraction of velocity lost per second (0..)
+    float sizeStart = 0.1f;                      // billboard size at birth, world units
+    float sizeEnd = 0.1f;                        // ... at death, linear over life
+    glm::vec4 colorStart{1.0f};                  // sRGB + alpha at birth
+    glm::vec4 colorEnd{1.0f, 1.0f, 1.0f, 0.0f};  // ... at death, linear over life
     EmitterShape shape = EmitterShape::Point;
-    glm::vec3 shapeSize{1.0f};                       // box extents or sphere diameter (x), world units
+    glm::vec3 shapeSize{1.0f};  // box extents or sphere diameter (x), world units
     SimulationSpace space = SimulationSpace::World;
-    float stretch = 0.0f;                            // streak length per unit speed, seconds; 0 = round
-    BlendMode blend = BlendMode::Transparent;        // Transparent or Additive (fire, sparks)
-    TextureHandle texture;                           // empty: the renderer's soft disc
+    float stretch = 0.0f;                      // streak length per unit speed, seconds; 0 = round
+    BlendMode blend = BlendMode::Transparent;  // Transparent or Additive (fire, sparks)
+    TextureHandle texture;                     // empty: the renderer's soft disc
 };
 
 // What the renderer draws for one emitter. The arrays are `count` long and stay valid until the next
@@ -62,7 +62,7 @@ struct ParticleBatch {
     const glm::vec4* colors = nullptr;      // sRGB + alpha
     const glm::vec3* velocities = nullptr;  // needed when stretch > 0, may be null otherwise
     size_t count = 0;
-    glm::mat4 transform{1.0f};              // identity for world space, the emitter pose for local space
+    glm::mat4 transform{1.0f};  // identity for world space, the emitter pose for local space
     float stretch = 0.0f;
     BlendMode blend = BlendMode::Transparent;
     TextureHandle texture;
@@ -87,7 +87,7 @@ public:
     void play() { emitting_ = true; }   // resume rate emission
     void stop() { emitting_ = false; }  // no new particles; living ones finish their lives
     bool emitting() const { return emitting_; }
-    void clear();                       // kills every particle
+    void clear();  // kills every particle
 
     int aliveCount() const { return static_cast<int>(alive_); }
     int capacity() const { return static_cast<int>(positions_.size()); }

@@ -1,6 +1,5 @@
 #include "engine/render/PictureLoader.h"
 
-
 #include <span>
 
 #include "engine/net/MainThreadQueue.h"
@@ -40,20 +39,22 @@ void PictureLoader::releaseTextures() {
 std::shared_ptr<PictureLoad> PictureLoader::load(std::filesystem::path file, TextureOptions options) {
     auto load = std::make_shared<PictureLoad>();
     MainThreadQueue* queue = &mainThread_;
-    auto finish = [queue, load, shared = shared_, options](Picture picture, std::optional<Image> image) mutable {
-        queue->post([load, shared, options, picture = std::move(picture), image = std::move(image)]() mutable {
-            if (image) {
-                if (shared->renderer) {
-                    picture.texture = shared->renderer->createTexture(image->view(), options);
-                    picture.size = {image->width, image->height};
-                    shared->made.push_back(picture.texture);
-                } else {
-                    picture.error = "no renderer to make the texture";
+    auto finish = [queue, load, shared = shared_, options](Picture picture,
+                                                           std::optional<Image> image) mutable {
+        queue->post(
+            [load, shared, options, picture = std::move(picture), image = std::move(image)]() mutable {
+                if (image) {
+                    if (shared->renderer) {
+                        picture.texture = shared->renderer->createTexture(image->view(), options);
+                        picture.size = {image->width, image->height};
+                        shared->made.push_back(picture.texture);
+                    } else {
+                        picture.error = "no renderer to make the texture";
+                    }
                 }
-            }
-            load->result_ = std::move(picture);
-            load->done_ = true;
-        });
+                load->result_ = std::move(picture);
+                load->done_ = true;
+            });
     };
     const size_t cap = maxFileBytes_;
     bool queued = worker_.post([file = std::move(file), cap, finish, shared = shared_]() mutable {
@@ -77,8 +78,10 @@ std::shared_ptr<PictureLoad> PictureLoader::load(std::filesystem::path file, Tex
         // A small file can claim a huge picture: the size is read from the header before any pixel.
         int w = 0, h = 0;
         std::optional<Image> image;
-        if (readImageSize(std::span<const uint8_t>(data, bytes->size()), w, h) && (w > MAX_SIDE || h > MAX_SIDE))
-            picture.error = fmt::format("{}: {} x {} pixels, more than {} a side", file.string(), w, h, MAX_SIDE);
+        if (readImageSize(std::span<const uint8_t>(data, bytes->size()), w, h) &&
+            (w > MAX_SIDE || h > MAX_SIDE))
+            picture.error =
+                fmt::format("{}: {} x {} pixels, more than {} a side", file.string(), w, h, MAX_SIDE);
         else if (!(image = decodeImage(std::span<const uint8_t>(data, bytes->size()), &error)))
             picture.error = file.string() + ": not a picture (" + error + ")";
         finish(std::move(picture), std::move(image));

@@ -23,11 +23,11 @@ namespace eng {
 class MainThreadQueue;
 
 struct Picture {
-    TextureHandle texture;   // empty when the file could not be read or is not a picture
-    glm::ivec2 size{0};      // pixels
-    size_t bytes = 0;        // bytes read from the file (0 when it could not be read)
-    bool readFailed = false; // the file could not be read at all (missing, a link, too large)
-    std::string error;       // why there is no texture
+    TextureHandle texture;    // empty when the file could not be read or is not a picture
+    glm::ivec2 size{0};       // pixels
+    size_t bytes = 0;         // bytes read from the file (0 when it could not be read)
+    bool readFailed = false;  // the file could not be read at all (missing, a link, too large)
+    std::string error;        // why there is no texture
 };
 
 class PictureLoad {
@@ -52,7 +52,8 @@ public:
 
     // Edges clamp and no mipmaps by default: pictures are shown whole on the UI.
     std::shared_ptr<PictureLoad> load(std::filesystem::path file,
-                                      TextureOptions options = {.repeat = false, .mipmaps = false, .smooth = true});
+                                      TextureOptions options = {
+                                          .repeat = false, .mipmaps = false, .smooth = true});
     // Stops the worker; loads not yet decoded end without a texture.
     void shutdown();
     // Destroys the textures made so far (before the renderer goes away).

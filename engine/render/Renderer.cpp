@@ -31,8 +31,8 @@ float verticalFieldOfView(float fieldOfView, float aspect) {
 }
 
 glm::mat4 projectionMatrix(const CameraParams& camera, float aspect) {
-    const glm::mat4 p = glm::perspective(glm::radians(verticalFieldOfView(camera.fieldOfView, aspect)), aspect,
-                                         camera.nearPlane, camera.farPlane);
+    const glm::mat4 p = glm::perspective(glm::radians(verticalFieldOfView(camera.fieldOfView, aspect)),
+                                         aspect, camera.nearPlane, camera.farPlane);
     if (camera.viewShift == glm::vec2(0.0f)) return p;
     return glm::translate(glm::mat4(1.0f), glm::vec3(camera.viewShift, 0.0f)) * p;
 }

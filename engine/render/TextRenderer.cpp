@@ -34,10 +34,10 @@ struct ScriptRange {
 };
 
 constexpr ScriptRange kScripts[] = {
-    {0x0041, 0x024f, {"Latn", false}},  {0x0370, 0x03ff, {"Grek", false}}, {0x0400, 0x052f, {"Cyrl", false}},
-    {0x0590, 0x05ff, {"Hebr", true}},   {0x0600, 0x06ff, {"Arab", true}},  {0x0750, 0x077f, {"Arab", true}},
-    {0x08a0, 0x08ff, {"Arab", true}},   {0x0e00, 0x0e7f, {"Thai", false}}, {0x1e00, 0x1eff, {"Latn", false}},
-    {0xfb1d, 0xfb4f, {"Hebr", true}},   {0xfb50, 0xfdff, {"Arab", true}},  {0xfe70, 0xfeff, {"Arab", true}},
+    {0x0041, 0x024f, {"Latn", false}}, {0x0370, 0x03ff, {"Grek", false}}, {0x0400, 0x052f, {"Cyrl", false}},
+    {0x0590, 0x05ff, {"Hebr", true}},  {0x0600, 0x06ff, {"Arab", true}},  {0x0750, 0x077f, {"Arab", true}},
+    {0x08a0, 0x08ff, {"Arab", true}},  {0x0e00, 0x0e7f, {"Thai", false}}, {0x1e00, 0x1eff, {"Latn", false}},
+    {0xfb1d, 0xfb4f, {"Hebr", true}},  {0xfb50, 0xfdff, {"Arab", true}},  {0xfe70, 0xfeff, {"Arab", true}},
 };
 
 bool isLetterish(char32_t cp) {
@@ -113,10 +113,12 @@ enum class BidiClass : uint8_t { L, R, Number, Separator, Neutral };
 BidiClass classify(char32_t cp) {
     if ((cp >= '0' && cp <= '9') || (cp >= 0x0660 && cp <= 0x0669) || (cp >= 0x06f0 && cp <= 0x06f9))
         return BidiClass::Number;
-    if (cp == '.' || cp == ',' || cp == ':' || cp == '/' || cp == 0x066b || cp == 0x066c) return BidiClass::Separator;
+    if (cp == '.' || cp == ',' || cp == ':' || cp == '/' || cp == 0x066b || cp == 0x066c)
+        return BidiClass::Separator;
     if ((cp >= 0x0590 && cp <= 0x08ff) || (cp >= 0xfb1d && cp <= 0xfdff) || (cp >= 0xfe70 && cp <= 0xfeff))
         return cp == 0x060c || cp == 0x061b || cp == 0x061f ? BidiClass::Neutral : BidiClass::R;
-    if (isLetterish(cp) && !(cp >= 0x2000 && cp <= 0x2bff)) return BidiClass::L;  // general punctuation is neutral
+    if (isLetterish(cp) && !(cp >= 0x2000 && cp <= 0x2bff))
+        return BidiClass::L;  // general punctuation is neutral
     return BidiClass::Neutral;
 }
 }  // namespace
@@ -148,7 +150,8 @@ bool bidiRuns(std::string_view line, std::vector<TextRun>& runs) {
     const size_t n = cps.size();
     // A separator between two digits belongs to the number ("01:23.45", "1/2").
     for (size_t k = 1; k + 1 < n; ++k)
-        if (cps[k].cls == BidiClass::Separator && cps[k - 1].cls == BidiClass::Number && cps[k + 1].cls == BidiClass::Number)
+        if (cps[k].cls == BidiClass::Separator && cps[k - 1].cls == BidiClass::Number &&
+            cps[k + 1].cls == BidiClass::Number)
             cps[k].cls = BidiClass::Number;
     // Strong direction each code point sees; numbers count as right to left for their neighbours when they
     // follow right-to-left text (or sit in a right-to-left line), else as left to right.
@@ -157,10 +160,14 @@ bool bidiRuns(std::string_view line, std::vector<TextRun>& runs) {
     for (size_t k = 0; k < n; ++k) {
         BidiClass c = cps[k].cls;
         if (c == BidiClass::L || c == BidiClass::R) lastStrong = c;
-        if (c == BidiClass::L) levels[k] = rtl ? 2 : 0;
-        else if (c == BidiClass::R) levels[k] = 1;
-        else if (c == BidiClass::Number) levels[k] = (rtl || lastStrong == BidiClass::R) ? 2 : 0;
-        else levels[k] = -1;  // neutral, resolved below
+        if (c == BidiClass::L)
+            levels[k] = rtl ? 2 : 0;
+        else if (c == BidiClass::R)
+            levels[k] = 1;
+        else if (c == BidiClass::Number)
+            levels[k] = (rtl || lastStrong == BidiClass::R) ? 2 : 0;
+        else
+            levels[k] = -1;  // neutral, resolved below
     }
     auto dirOf = [&](size_t k) {  // 0 = left to right, 1 = right to left
         if (cps[k].cls == BidiClass::L) return 0;
@@ -199,7 +206,8 @@ bool bidiRuns(std::string_view line, std::vector<TextRun>& runs) {
         }
         size_t e = k;
         while (e < runs.size() && runLevels[e] >= 1) ++e;
-        std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(k), runs.begin() + static_cast<std::ptrdiff_t>(e));
+        std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(k),
+                     runs.begin() + static_cast<std::ptrdiff_t>(e));
         k = e;
     }
     return rtl;
@@ -220,16 +228,17 @@ std::unique_ptr<TextRenderer> TextRenderer::create(const FontSettings& fonts, st
     std::error_code ec;
     for (const auto* path : {&fonts.regular, &fonts.bold})
         if (!std::filesystem::is_regular_file(*path, ec))
-            return failWith(fmt::format("font file not found: {} (install fonts-dejavu-core or point the font "
-                                        "setting at a .ttf file)",
-                                        path->string()));
+            return failWith(
+                fmt::format("font file not found: {} (install fonts-dejavu-core or point the font "
+                            "setting at a .ttf file)",
+                            path->string()));
     if (TTF_Init() != 0) return failWith(fmt::format("cannot start SDL_ttf: {}", TTF_GetError()));
     std::unique_ptr<TextRenderer> r(new TextRenderer());
     r->fonts_ = fonts;
     for (bool bold : {false, true})
         if (!r->font(bold, 16, 0))
-            return failWith(fmt::format("cannot open font {}: {}", (bold ? fonts.bold : fonts.regular).string(),
-                                        TTF_GetError()));
+            return failWith(fmt::format("cannot open font {}: {}",
+                                        (bold ? fonts.bold : fonts.regular).string(), TTF_GetError()));
     if (!hasShaping()) logWarning("SDL_ttf has no HarfBuzz: Arabic will not join or run right to left");
     // Scratch room for any label's text, so drawing a new text allocates nothing of ours.
     r->lines_.assign(1, std::string());  // splitLines leaves at least one line, keeping the first's room
@@ -249,7 +258,8 @@ TTF_Font* TextRenderer::font(bool bold, int size, int outline) {
     size = std::clamp(size, 1, 1024);
     outline = std::clamp(outline, 0, 64);
     for (size_t i = 0; i < cached_; ++i)
-        if (cache_[i].bold == bold && cache_[i].size == size && cache_[i].outline == outline) return cache_[i].font;
+        if (cache_[i].bold == bold && cache_[i].size == size && cache_[i].outline == outline)
+            return cache_[i].font;
     if (cached_ == kMaxFonts) {
         for (size_t i = 0; i < cached_; ++i) TTF_CloseFont(cache_[i].font);
         cached_ = 0;
@@ -285,19 +295,23 @@ int TextRenderer::lineWidth(std::string_view line, const TextStyle& style) {
     return w;
 }
 
-void TextRenderer::splitLines(std::string_view text, const TextStyle& style, std::vector<std::string>& lines) {
+void TextRenderer::splitLines(std::string_view text, const TextStyle& style,
+                              std::vector<std::string>& lines) {
     // Lines are assigned over the ones already there, keeping their room: a label's new text then
     // usually needs no allocation.
     size_t used = 0;
     auto put = [&](std::string_view line) {
-        if (used < lines.size()) lines[used].assign(line);
-        else lines.emplace_back(line);
+        if (used < lines.size())
+            lines[used].assign(line);
+        else
+            lines.emplace_back(line);
         ++used;
     };
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (style.wrapWidth <= 0) {
             put(para);
         } else {
@@ -305,7 +319,8 @@ void TextRenderer::splitLines(std::string_view text, const TextStyle& style, std
             size_t i = 0;
             while (i <= para.size()) {
                 size_t sp = para.find(' ', i);
-                std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
+                std::string_view word =
+                    para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
                 std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && lineWidth(candidate, style) > style.wrapWidth) {
                     put(line);
@@ -364,8 +379,10 @@ bool TextRenderer::render(std::string_view text, const TextStyle& style, Image& 
         const int blockW = size.x - 2 * o - std::abs(style.shadowOffset.x);
         const int lineW = lineWidth(line, style);  // leaves the line's runs in runs_
         int x = shadowX + o;
-        if (style.align == TextAlign::Center) x += (blockW - lineW) / 2;
-        else if (style.align == TextAlign::Right) x += blockW - lineW;
+        if (style.align == TextAlign::Center)
+            x += (blockW - lineW) / 2;
+        else if (style.align == TextAlign::Right)
+            x += blockW - lineW;
         const int y = shadowY + o + static_cast<int>(li) * lineSkip;
         // Runs left to right: measure, then draw shadow, outline and fill of each.
         for (const TextRun& run : runs_) {
@@ -380,7 +397,8 @@ bool TextRenderer::render(std::string_view text, const TextStyle& style, Image& 
             if (shadow) {
                 SDL_Surface* s = rim ? rim : body;
                 const int back = rim ? o : 0;
-                stamp(out, s, x + style.shadowOffset.x - back, y + style.shadowOffset.y - back, style.shadowColor);
+                stamp(out, s, x + style.shadowOffset.x - back, y + style.shadowOffset.y - back,
+                      style.shadowColor);
             }
             if (rim) stamp(out, rim, x - o, y - o, style.outlineColor);
             stamp(out, body, x, y, style.color);
@@ -392,11 +410,19 @@ bool TextRenderer::render(std::string_view text, const TextStyle& style, Image& 
     return true;
 }
 
-TextTexture::~TextTexture() { release(); }
+TextTexture::~TextTexture() {
+    release();
+}
 
 TextTexture::TextTexture(TextTexture&& o) noexcept
-    : fonts_(o.fonts_), renderer_(o.renderer_), text_(std::move(o.text_)), style_(o.style_), rendered_(o.rendered_),
-      texture_(o.texture_), size_(o.size_), renders_(o.renders_) {
+    : fonts_(o.fonts_),
+      renderer_(o.renderer_),
+      text_(std::move(o.text_)),
+      style_(o.style_),
+      rendered_(o.rendered_),
+      texture_(o.texture_),
+      size_(o.size_),
+      renders_(o.renders_) {
     o.texture_ = {};
     o.rendered_ = false;
 }
@@ -438,7 +464,8 @@ bool TextTexture::set(std::string_view text, const TextStyle& style) {
     size_ = {image.width, image.height};
     if (!texture_ || !renderer_->updateTexture(texture_, image.view())) {
         release();
-        texture_ = renderer_->createTexture(image.view(), {.repeat = false, .mipmaps = false, .smooth = true});
+        texture_ =
+            renderer_->createTexture(image.view(), {.repeat = false, .mipmaps = false, .smooth = true});
     }
     return true;
 }

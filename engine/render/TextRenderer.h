@@ -30,15 +30,15 @@ struct FontSettings {
 enum class TextAlign : uint8_t { Left, Center, Right };
 
 struct TextStyle {
-    int size = 32;                               // font size, pixels
-    glm::vec4 color{1.0f};                       // sRGB + alpha
+    int size = 32;          // font size, pixels
+    glm::vec4 color{1.0f};  // sRGB + alpha
     bool bold = false;
-    int outline = 0;                             // outline thickness, pixels (HUD readability)
+    int outline = 0;  // outline thickness, pixels (HUD readability)
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
-    glm::ivec2 shadowOffset{0};                  // drop shadow offset, pixels right and down; 0 = none
+    glm::ivec2 shadowOffset{0};  // drop shadow offset, pixels right and down; 0 = none
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.6f};
-    int wrapWidth = 0;                           // wrap lines to this many pixels; 0 = only at '\n'
-    TextAlign align = TextAlign::Center;         // of lines within the block
+    int wrapWidth = 0;                    // wrap lines to this many pixels; 0 = only at '\n'
+    TextAlign align = TextAlign::Center;  // of lines within the block
     bool operator==(const TextStyle&) const = default;
 };
 
@@ -102,13 +102,13 @@ private:
     static constexpr size_t kMaxFonts = 48;  // window resizes make new sizes; the table starts over when full
     std::array<CachedFont, kMaxFonts> cache_{};
     size_t cached_ = 0;
-    std::vector<std::string> lines_;                          // scratch, reused between calls
-    std::vector<TextRun> runs_;                               // scratch
-    std::string runText_;                                     // scratch
-    std::vector<float> coverage_;                             // scratch
+    std::vector<std::string> lines_;  // scratch, reused between calls
+    std::vector<TextRun> runs_;       // scratch
+    std::string runText_;             // scratch
+    std::vector<float> coverage_;     // scratch
     friend class TextTexture;
-    static constexpr size_t kScratchPixels = 512 * 512;       // room for the biggest label at once
-    Image scratch_;                                           // every text texture renders through it
+    static constexpr size_t kScratchPixels = 512 * 512;  // room for the biggest label at once
+    Image scratch_;                                      // every text texture renders through it
 };
 
 // A label's texture: call set() every frame; it renders and uploads only when something changed.

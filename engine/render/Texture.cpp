@@ -37,8 +37,10 @@ std::filesystem::path TextureCache::resolve(std::string_view resourcePath) const
     return {};
 }
 
-TextureHandle TextureCache::load(std::string_view resourcePath, std::string* error, const TextureOptions& options) {
-    if (auto it = textures_.find(resourcePath); it != textures_.end() && it->second != renderer_.placeholderTexture())
+TextureHandle TextureCache::load(std::string_view resourcePath, std::string* error,
+                                 const TextureOptions& options) {
+    if (auto it = textures_.find(resourcePath);
+        it != textures_.end() && it->second != renderer_.placeholderTexture())
         return it->second;
     const std::filesystem::path file = resolve(resourcePath);
     if (file.empty()) {
@@ -75,13 +77,16 @@ TextureHandle TextureCache::get(std::string_view resourcePath, const TextureOpti
 void TextureCache::put(std::string_view name, TextureHandle texture) {
     auto it = textures_.find(name);
     if (it != textures_.end()) {
-        if (it->second != renderer_.placeholderTexture() && it->second != texture) renderer_.destroyTexture(it->second);
+        if (it->second != renderer_.placeholderTexture() && it->second != texture)
+            renderer_.destroyTexture(it->second);
         it->second = texture;
     } else {
         textures_.emplace(std::string(name), texture);
     }
 }
 
-bool TextureCache::contains(std::string_view resourcePath) const { return textures_.count(resourcePath) != 0; }
+bool TextureCache::contains(std::string_view resourcePath) const {
+    return textures_.count(resourcePath) != 0;
+}
 
 }  // namespace eng

@@ -10,8 +10,8 @@ namespace eng {
 constexpr float kNarrowestGameAspect = 4.0f / 3.0f;
 
 struct Viewport {
-    glm::ivec2 origin{0};   // pixels from the drawable's bottom left corner (as OpenGL counts)
-    glm::ivec2 size{0};     // pixels
+    glm::ivec2 origin{0};  // pixels from the drawable's bottom left corner (as OpenGL counts)
+    glm::ivec2 size{0};    // pixels
     bool operator==(const Viewport&) const = default;
     // The distance of the picture's top left corner from the drawable's top left (as SDL counts).
     glm::ivec2 topLeft(glm::ivec2 drawable) const { return {origin.x, drawable.y - origin.y - size.y}; }

@@ -30,8 +30,8 @@ glm::ivec2 Window::windowedSize(const WindowConfig& config) {
     if (fit >= 1.0f) return asked;
     const glm::ivec2 scaled{std::max(1, static_cast<int>(static_cast<float>(asked.x) * fit)),
                             std::max(1, static_cast<int>(static_cast<float>(asked.y) * fit))};
-    logInfo("a {}x{} window does not fit the {}x{} screen: it opens at {}x{}, the same shape", asked.x, asked.y,
-            usable.w, usable.h, scaled.x, scaled.y);
+    logInfo("a {}x{} window does not fit the {}x{} screen: it opens at {}x{}, the same shape", asked.x,
+            asked.y, usable.w, usable.h, scaled.x, scaled.y);
     return scaled;
 }
 
@@ -50,10 +50,11 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!forcedDriver && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        fail(error, fmt::format("Could not open a window: no display available (DISPLAY={}, WAYLAND_DISPLAY={}). "
-                                "Set DISPLAY (for example start Xvfb), or run with --headless to play without "
-                                "a window.",
-                                display ? display : "unset", wayland ? wayland : "unset"));
+        fail(error,
+             fmt::format("Could not open a window: no display available (DISPLAY={}, WAYLAND_DISPLAY={}). "
+                         "Set DISPLAY (for example start Xvfb), or run with --headless to play without "
+                         "a window.",
+                         display ? display : "unset", wayland ? wayland : "unset"));
         return nullptr;
     }
 
@@ -83,8 +84,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
         size = {screen.w, screen.h};
     std::unique_ptr<Window> w(new Window());
     w->windowed_ = windowed;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                  size.y, flags);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  size.x, size.y, flags);
     if (!w->window_) {
         fail(error, fmt::format("Could not open a {}x{} window: {}. Run with --headless to play without a "
                                 "window.",
@@ -148,7 +149,8 @@ void Window::setFullscreen(bool fullscreen) {
     }
     if (!fullscreen && fullscreen_ && windowed_.x > 0 && windowed_.y > 0) {
         SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     fullscreen_ = fullscreen;
     resized_ = true;
@@ -164,11 +166,14 @@ void Window::setTargetFrameRate(int fps) {
     nextFrame_ = {};
 }
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
 bool Window::handleEvent(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED)
             resized_ = true;
         return false;
     }
@@ -193,8 +198,10 @@ void Window::present() {
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(1'000'000'000LL / targetFps_);
     auto now = clock::now();
-    if (nextFrame_ == clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
-    else if (now < nextFrame_) std::this_thread::sleep_until(nextFrame_);
+    if (nextFrame_ == clock::time_point{} || now > nextFrame_ + period)
+        nextFrame_ = now;
+    else if (now < nextFrame_)
+        std::this_thread::sleep_until(nextFrame_);
     nextFrame_ += period;
 }
 

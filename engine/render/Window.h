@@ -14,7 +14,7 @@ namespace eng {
 
 struct WindowConfig {
     std::string title = "Game";
-    int width = 1280;         // window size in screen coordinates (landscape by default)
+    int width = 1280;  // window size in screen coordinates (landscape by default)
     int height = 720;
     bool fullscreen = false;  // desktop full screen
     bool resizable = true;

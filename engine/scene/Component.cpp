@@ -6,11 +6,16 @@
 
 namespace eng {
 
-bool componentDestroyed(const Component* c) { return c->destroyed_; }
+bool componentDestroyed(const Component* c) {
+    return c->destroyed_;
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
-const Time& Component::time() const { return world_->time(); }
-
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const Time& Component::time() const {
+    return world_->time();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -27,14 +32,16 @@ void Component::setEnabled(bool enabled) {
 
 void Component::startSequence(Sequence sequence) {
     if (destroyed_ || !owner_->activeInHierarchy()) {
-        logWarning("{} on \"{}\": a timed sequence was started on an inactive object and does not run", type_->name,
-                   owner_->name());
+        logWarning("{} on \"{}\": a timed sequence was started on an inactive object and does not run",
+                   type_->name, owner_->name());
         return;
     }
     world_->sequences().start(*this, std::move(sequence), world_->time());
 }
 
-void Component::stopAllSequences() { world_->sequences().stopHostedBy(*this); }
+void Component::stopAllSequences() {
+    world_->sequences().stopHostedBy(*this);
+}
 
 bool Component::invoke(std::string_view operation) {
     if (const OperationInfo* op = type_->findOperation(operation)) {

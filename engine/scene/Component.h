@@ -6,8 +6,8 @@
 // fixedUpdate / update / lateUpdate (only while active and enabled), trigger callbacks, onDisable,
 // onDestroy. Timed sequences started by a component keep running while it is disabled; deactivating or
 // destroying its object stops them.
-#include <nlohmann/json_fwd.hpp>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "engine/scene/Handle.h"

@@ -22,19 +22,29 @@ std::vector<std::string_view> splitEnumNames(std::string_view list) {
 
 const char* jsonKindName(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::string: return "text";
-        case nlohmann::json::value_t::boolean: return "a flag";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "text";
+        case nlohmann::json::value_t::boolean:
+            return "a flag";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "a whole number";
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "something else";
+        case nlohmann::json::value_t::number_unsigned:
+            return "a whole number";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
-std::string numberText(const nlohmann::json& v) { return v.dump(); }
+std::string numberText(const nlohmann::json& v) {
+    return v.dump();
+}
 
 const TypeInfo& structInfo(const std::type_info& type) {
     const TypeInfo* info = TypeRegistry::instance().find(std::type_index(type));
@@ -43,7 +53,8 @@ const TypeInfo& structInfo(const std::type_info& type) {
 }
 
 void loadStruct(const TypeInfo& info, void* self, const nlohmann::json& v, LoadContext& ctx) {
-    if (!v.is_object()) ctx.fail("expected an object with the fields of " + info.name + ", got " + jsonKindName(v));
+    if (!v.is_object())
+        ctx.fail("expected an object with the fields of " + info.name + ", got " + jsonKindName(v));
     for (auto it = v.begin(); it != v.end(); ++it) {
         const FieldInfo* f = info.findField(it.key());
         LoadPath at(ctx, it.key());
@@ -61,8 +72,12 @@ nlohmann::json dumpStruct(const TypeInfo& info, const void* self) {
     return o;
 }
 
-std::string objectName(const GameObject* object) { return object ? object->name() : std::string(); }
-GameObject* componentOwner(const Component* component) { return component ? &component->gameObject() : nullptr; }
+std::string objectName(const GameObject* object) {
+    return object ? object->name() : std::string();
+}
+GameObject* componentOwner(const Component* component) {
+    return component ? &component->gameObject() : nullptr;
+}
 
 namespace {
 int hexDigit(char c) {
@@ -81,8 +96,10 @@ void FieldCodec<glm::vec4>::load(glm::vec4& out, const nlohmann::json& v, LoadCo
             bool ok = true;
             for (size_t i = 0; i + 1 < s.size(); i += 2) {
                 int hi = hexDigit(s[i + 1]), lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
-                if (hi < 0 || lo < 0) ok = false;
-                else c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) {
                 out = {c[0], c[1], c[2], c[3]};
@@ -121,7 +138,8 @@ nlohmann::json FieldCodec<Handle<GameObject>>::dump(const Handle<GameObject>& h)
     return h ? nlohmann::json(h->name()) : nlohmann::json();
 }
 
-void FieldCodec<Handle<GameObject>>::load(Handle<GameObject>& out, const nlohmann::json& v, LoadContext& ctx) {
+void FieldCodec<Handle<GameObject>>::load(Handle<GameObject>& out, const nlohmann::json& v,
+                                          LoadContext& ctx) {
     if (v.is_null()) {
         out.reset();
         return;

@@ -50,7 +50,9 @@ GameObject* componentOwner(const Component* component);
 template <class T, class = void>
 struct FieldCodec {
     // Any other type must be a registered data struct.
-    static void load(T& out, const nlohmann::json& v, LoadContext& ctx) { loadStruct(structInfo(typeid(T)), &out, v, ctx); }
+    static void load(T& out, const nlohmann::json& v, LoadContext& ctx) {
+        loadStruct(structInfo(typeid(T)), &out, v, ctx);
+    }
     static nlohmann::json dump(const T& value) { return dumpStruct(structInfo(typeid(T)), &value); }
 };
 
@@ -90,8 +92,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
             ctx.fail(std::string("expected a whole number, got ") + jsonKindName(v));
         }
         if (!fits)
-            ctx.fail(numberText(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                     std::to_string(std::numeric_limits<T>::max()) + ")");
+            ctx.fail(numberText(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                     " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
         out = v.is_number_float() ? static_cast<T>(v.get<double>()) : v.get<T>();
     }
     static nlohmann::json dump(T value) { return value; }
@@ -159,7 +161,9 @@ void loadFloats(float* out, const nlohmann::json& v, LoadContext& ctx, int minCo
 
 template <>
 struct FieldCodec<glm::vec2> {
-    static void load(glm::vec2& out, const nlohmann::json& v, LoadContext& ctx) { loadFloats<2>(&out.x, v, ctx); }
+    static void load(glm::vec2& out, const nlohmann::json& v, LoadContext& ctx) {
+        loadFloats<2>(&out.x, v, ctx);
+    }
     static nlohmann::json dump(const glm::vec2& p) { return {p.x, p.y}; }
 };
 // Positions and other 3-vectors; colours may also be written "#rrggbb".
@@ -232,9 +236,9 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
 }  // namespace eng
 
 // Declares an enumeration whose names scene data and traces use: ENG_ENUM(GameState, MAIN_MENU, PAUSED).
-#define ENG_ENUM(Name, ...)                                                             \
-    enum class Name { __VA_ARGS__ };                                                    \
-    inline std::span<const std::string_view> engEnumNames(Name) {                       \
+#define ENG_ENUM(Name, ...)                                                                     \
+    enum class Name { __VA_ARGS__ };                                                            \
+    inline std::span<const std::string_view> engEnumNames(Name) {                               \
         static const std::vector<std::string_view> names = ::eng::splitEnumNames(#__VA_ARGS__); \
-        return names;                                                                   \
+        return names;                                                                           \
     }

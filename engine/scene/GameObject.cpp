@@ -15,7 +15,9 @@ void GameObject::setActive(bool active) {
     refreshActive(true);
 }
 
-void GameObject::parentChanged() { refreshActive(true); }
+void GameObject::parentChanged() {
+    refreshActive(true);
+}
 
 void GameObject::refreshActive(bool notify) {
     const Transform* p = transform_.parent();
@@ -37,7 +39,9 @@ void GameObject::setPersistent(bool persistent) {
     top.persistent_ = persistent;
 }
 
-bool GameObject::persistent() const { return const_cast<Transform&>(transform_).root()->gameObject().persistent_; }
+bool GameObject::persistent() const {
+    return const_cast<Transform&>(transform_).root()->gameObject().persistent_;
+}
 
 Component* GameObject::addComponent(const TypeInfo& type) {
     if (!type.create) return nullptr;

@@ -51,9 +51,12 @@ const nlohmann::json& SceneLoader::document(const std::string& resourcePath) {
     return docs.emplace(resourcePath, std::move(*doc)).first->second;
 }
 
-void SceneLoader::clearCache() { cache().clear(); }
+void SceneLoader::clearCache() {
+    cache().clear();
+}
 
-void SceneLoader::applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx, bool isPrefabUse) {
+void SceneLoader::applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx,
+                                   bool isPrefabUse) {
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         bool known = false;
         for (const char* k : kObjectKeys) known = known || it.key() == k;
@@ -62,7 +65,9 @@ void SceneLoader::applyObjectEntry(GameObject& obj, const nlohmann::json& entry,
             ctx.fail("unknown key of an object");
         }
     }
-    auto get = [&](const char* key) -> const nlohmann::json* { return entry.contains(key) ? &entry[key] : nullptr; };
+    auto get = [&](const char* key) -> const nlohmann::json* {
+        return entry.contains(key) ? &entry[key] : nullptr;
+    };
     if (auto* v = get("name")) {
         LoadPath at(ctx, "name");
         std::string name;
@@ -92,8 +97,10 @@ void SceneLoader::applyObjectEntry(GameObject& obj, const nlohmann::json& entry,
     if (auto* v = get("scale")) {
         LoadPath at(ctx, "scale");
         glm::vec3 s;
-        if (v->is_number()) s = glm::vec3(loadReal<float>(*v, ctx));
-        else FieldCodec<glm::vec3>::load(s, *v, ctx);
+        if (v->is_number())
+            s = glm::vec3(loadReal<float>(*v, ctx));
+        else
+            FieldCodec<glm::vec3>::load(s, *v, ctx);
         obj.transform().setLocalScale(s);
     }
     if (auto* v = get("persistent")) {
@@ -123,7 +130,8 @@ void SceneLoader::addComponents(World&, GameObject& obj, const nlohmann::json& e
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];
         std::string label = "[" + std::to_string(i) + "]";
-        if (c.is_object() && c.contains("type") && c["type"].is_string()) label += "(" + c["type"].get<std::string>() + ")";
+        if (c.is_object() && c.contains("type") && c["type"].is_string())
+            label += "(" + c["type"].get<std::string>() + ")";
         LoadPath item(ctx, label);
         if (!c.is_object()) ctx.fail("expected a component object");
         if (!c.contains("type") || !c["type"].is_string()) ctx.fail("component without a \"type\"");
@@ -142,14 +150,16 @@ void SceneLoader::addComponents(World&, GameObject& obj, const nlohmann::json& e
             }
             const FieldInfo* f = type->findField(it.key());
             if (!f) ctx.fail("unknown field of " + typeName);
-            if (!f->settable || !f->load) ctx.fail("field of " + typeName + " is set by the game, not by data");
+            if (!f->settable || !f->load)
+                ctx.fail("field of " + typeName + " is set by the game, not by data");
             f->load(comp, it.value(), ctx);
         }
     }
 }
 
-GameObject& SceneLoader::buildObject(World& world, const nlohmann::json& entry, Transform* parent, LoadContext& ctx,
-                                     std::vector<GameObject*>& created, int depth, int nesting) {
+GameObject& SceneLoader::buildObject(World& world, const nlohmann::json& entry, Transform* parent,
+                                     LoadContext& ctx, std::vector<GameObject*>& created, int depth,
+                                     int nesting) {
     if (!entry.is_object()) ctx.fail("expected an object");
     if (nesting >= kMaxObjectNesting)
         ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectNesting) + " levels");

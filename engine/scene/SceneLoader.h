@@ -38,12 +38,14 @@ public:
                                    const std::function<void(GameObject&)>& place = {});
 
 private:
-    static GameObject& buildObject(World& world, const nlohmann::json& entry, Transform* parent, LoadContext& ctx,
-                                   std::vector<GameObject*>& created, int depth, int nesting);
+    static GameObject& buildObject(World& world, const nlohmann::json& entry, Transform* parent,
+                                   LoadContext& ctx, std::vector<GameObject*>& created, int depth,
+                                   int nesting);
     // depth counts models within models; nesting counts every level of objects, models included.
     static GameObject& buildPrefabInto(World& world, const std::string& resourcePath, Transform* parent,
                                        std::vector<GameObject*>& created, int depth, int nesting);
-    static void applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx, bool isPrefabUse);
+    static void applyObjectEntry(GameObject& obj, const nlohmann::json& entry, LoadContext& ctx,
+                                 bool isPrefabUse);
     static void addComponents(World& world, GameObject& obj, const nlohmann::json& entry, LoadContext& ctx);
     static void finish(World& world, std::vector<GameObject*>& created);
     template <class Build>

@@ -26,7 +26,9 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -80,7 +82,8 @@ private:
 enum class WaitKind { NextFrame, GameSeconds, RealSeconds, EndOfFrame, FixedStep, Until };
 
 // Records the wait of the sequence being resumed; used by the awaiters below.
-void suspendCurrentSequence(std::coroutine_handle<> at, WaitKind kind, double seconds, std::function<bool()> until);
+void suspendCurrentSequence(std::coroutine_handle<> at, WaitKind kind, double seconds,
+                            std::function<bool()> until);
 
 struct SequenceWait {
     WaitKind kind;
@@ -93,15 +96,29 @@ struct SequenceWait {
 struct SequenceWaitUntil {
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
-    void await_suspend(std::coroutine_handle<> h) { suspendCurrentSequence(h, WaitKind::Until, 0, std::move(condition)); }
+    void await_suspend(std::coroutine_handle<> h) {
+        suspendCurrentSequence(h, WaitKind::Until, 0, std::move(condition));
+    }
     void await_resume() const noexcept {}
 };
 
-inline SequenceWait nextFrame() { return {WaitKind::NextFrame}; }
-inline SequenceWait waitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
-inline SequenceWait waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
-inline SequenceWait endOfFrame() { return {WaitKind::EndOfFrame}; }
-inline SequenceWait nextFixedStep() { return {WaitKind::FixedStep}; }
-inline SequenceWaitUntil waitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline SequenceWait nextFrame() {
+    return {WaitKind::NextFrame};
+}
+inline SequenceWait waitSeconds(double seconds) {
+    return {WaitKind::GameSeconds, seconds};
+}
+inline SequenceWait waitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
+inline SequenceWait endOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
+inline SequenceWait nextFixedStep() {
+    return {WaitKind::FixedStep};
+}
+inline SequenceWaitUntil waitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 }  // namespace eng

@@ -26,7 +26,7 @@ constexpr std::size_t kWarmClasses = 32;  // up to 2 KiB: the game's sequences
 
 // Carves `count` frames of a class from one allocation. They stay in the pool for good.
 void refill(std::size_t cls, std::size_t count) {
-    auto* block = static_cast<unsigned char*>(::operator new(cls * kFrameStep * count));
+    auto* block = static_cast<unsigned char*>(::operator new(cls* kFrameStep* count));
     for (std::size_t i = 0; i < count; ++i) {
         auto* f = reinterpret_cast<FreeFrame*>(block + i * cls * kFrameStep);
         f->next = gFreeFrames[cls];
@@ -75,7 +75,8 @@ void Sequence::promise_type::unhandled_exception() {
     }
 }
 
-void suspendCurrentSequence(std::coroutine_handle<> at, WaitKind kind, double seconds, std::function<bool()> until) {
+void suspendCurrentSequence(std::coroutine_handle<> at, WaitKind kind, double seconds,
+                            std::function<bool()> until) {
     if (!gCurrentRunner) {
         logError("a timed sequence waited outside the world's schedule; it will not resume");
         return;
@@ -83,7 +84,9 @@ void suspendCurrentSequence(std::coroutine_handle<> at, WaitKind kind, double se
     gCurrentRunner->suspend(at, kind, seconds, std::move(until));
 }
 
-SequenceRunner::~SequenceRunner() { stopAll(); }
+SequenceRunner::~SequenceRunner() {
+    stopAll();
+}
 
 void SequenceRunner::start(Component& host, Sequence sequence, const Time& time) {
     Sequence::Handle h = sequence.release();
@@ -97,16 +100,23 @@ void SequenceRunner::start(Component& host, Sequence sequence, const Time& time)
     resume(entries_.size() - 1, time);
 }
 
-void SequenceRunner::suspend(std::coroutine_handle<> at, WaitKind kind, double seconds, std::function<bool()> until) {
+void SequenceRunner::suspend(std::coroutine_handle<> at, WaitKind kind, double seconds,
+                             std::function<bool()> until) {
     Entry& e = entries_[static_cast<size_t>(running_)];
     e.resumeAt = at;
     e.kind = kind;
     e.frame = time_->frameCount;
     e.condition = std::move(until);
     switch (kind) {
-        case WaitKind::GameSeconds: e.until = time_->time + seconds; break;
-        case WaitKind::RealSeconds: e.until = time_->realTime + seconds; break;
-        default: e.until = 0; break;
+        case WaitKind::GameSeconds:
+            e.until = time_->time + seconds;
+            break;
+        case WaitKind::RealSeconds:
+            e.until = time_->realTime + seconds;
+            break;
+        default:
+            e.until = 0;
+            break;
     }
 }
 
@@ -146,12 +156,17 @@ bool SequenceRunner::due(const Entry& e, const Time& time, bool endOfFrame, bool
     if (endOfFrame) return e.kind == WaitKind::EndOfFrame;
     if (fixed) return e.kind == WaitKind::FixedStep;
     switch (e.kind) {
-        case WaitKind::NextFrame: return time.frameCount > e.frame;
+        case WaitKind::NextFrame:
+            return time.frameCount > e.frame;
         // A little slack: the clocks are sums of frame times, and 30 frames of 1/60 s are half a second.
-        case WaitKind::GameSeconds: return time.frameCount > e.frame && time.time >= e.until - 1e-9;
-        case WaitKind::RealSeconds: return time.frameCount > e.frame && time.realTime >= e.until - 1e-9;
-        case WaitKind::Until: return e.condition && e.condition();
-        default: return false;
+        case WaitKind::GameSeconds:
+            return time.frameCount > e.frame && time.time >= e.until - 1e-9;
+        case WaitKind::RealSeconds:
+            return time.frameCount > e.frame && time.realTime >= e.until - 1e-9;
+        case WaitKind::Until:
+            return e.condition && e.condition();
+        default:
+            return false;
     }
 }
 
@@ -170,9 +185,15 @@ void SequenceRunner::runPhase(const Time& time, bool endOfFrame, bool fixed) {
     if (needsCompact_ && running_ < 0) compact();
 }
 
-void SequenceRunner::runFramePhase(const Time& time) { runPhase(time, false, false); }
-void SequenceRunner::runEndOfFrame(const Time& time) { runPhase(time, true, false); }
-void SequenceRunner::runFixedStep(const Time& time) { runPhase(time, false, true); }
+void SequenceRunner::runFramePhase(const Time& time) {
+    runPhase(time, false, false);
+}
+void SequenceRunner::runEndOfFrame(const Time& time) {
+    runPhase(time, true, false);
+}
+void SequenceRunner::runFixedStep(const Time& time) {
+    runPhase(time, false, true);
+}
 
 void SequenceRunner::compact() {
     std::erase_if(entries_, [](const Entry& e) { return e.dead && !e.root; });
@@ -205,7 +226,8 @@ size_t SequenceRunner::steppingEveryFrame() const {
 }
 
 size_t SequenceRunner::running() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 }  // namespace eng

@@ -10,16 +10,22 @@ namespace eng {
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             float u = t - 1;
             return u * u * u + 1;
         }
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -87,10 +93,13 @@ void TweenManager::cancelAll(const GameObject& object) {
         if (t.live_ && t.target_.get() == &object) t = Tween{};
 }
 
-void TweenManager::clear() { tweens_.clear(); }
+void TweenManager::clear() {
+    tweens_.clear();
+}
 
 bool TweenManager::isTweening(const GameObject& object) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.live_ && t.target_.get() == &object; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.live_ && t.target_.get() == &object; });
 }
 
 size_t TweenManager::activeOnRealTime() const {
@@ -99,7 +108,8 @@ size_t TweenManager::activeOnRealTime() const {
 }
 
 size_t TweenManager::active() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live_; }));
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.live_; }));
 }
 
 void TweenManager::apply(Tween& t, float fraction) {
@@ -112,10 +122,17 @@ void TweenManager::apply(Tween& t, float fraction) {
     GameObject* obj = t.target_.get();
     if (!obj) return;
     switch (t.kind_) {
-        case Tween::Kind::MoveLocal: obj->transform().setLocalPosition(v); break;
-        case Tween::Kind::MoveWorld: obj->transform().setPosition(v); break;
-        case Tween::Kind::Scale: obj->transform().setLocalScale(v); break;
-        default: break;
+        case Tween::Kind::MoveLocal:
+            obj->transform().setLocalPosition(v);
+            break;
+        case Tween::Kind::MoveWorld:
+            obj->transform().setPosition(v);
+            break;
+        case Tween::Kind::Scale:
+            obj->transform().setLocalScale(v);
+            break;
+        default:
+            break;
     }
 }
 

@@ -2,7 +2,8 @@
 // Tweens: move, scale or a plain value over a time with an ease curve, on game or real time, optionally
 // after a delay, calling an operation by its name (or a function) when done.
 //
-//   world.tweens().moveLocal(panel, {0, 0, 0}, 0.3f).setEase(Ease::OutQuad).setRealTime().onComplete(this, "pause");
+//   world.tweens().moveLocal(panel, {0, 0, 0}, 0.3f).setEase(Ease::OutQuad).setRealTime().onComplete(this,
+//   "pause");
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -24,13 +25,29 @@ class Tween {
 public:
     enum class Kind { MoveLocal, MoveWorld, Scale, Value };
 
-    Tween& setEase(Ease e) { ease_ = e; return *this; }
-    Tween& setRealTime(bool real = true) { realTime_ = real; return *this; }
-    Tween& setDelay(float seconds) { delay_ = seconds; return *this; }
-    Tween& setFrom(const glm::vec3& from) { from_ = from; hasFrom_ = true; return *this; }
+    Tween& setEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    Tween& setRealTime(bool real = true) {
+        realTime_ = real;
+        return *this;
+    }
+    Tween& setDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& setFrom(const glm::vec3& from) {
+        from_ = from;
+        hasFrom_ = true;
+        return *this;
+    }
     // Completion by name: the operation registered by the component's type (logged if there is none).
     Tween& onComplete(Component* target, std::string operation);
-    Tween& onComplete(std::function<void()> done) { done_ = std::move(done); return *this; }
+    Tween& onComplete(std::function<void()> done) {
+        done_ = std::move(done);
+        return *this;
+    }
     uint32_t id() const { return id_; }
 
 private:

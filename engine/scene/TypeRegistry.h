@@ -39,8 +39,8 @@ struct TypeInfo {
     std::type_index cppType = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for holders and data structs
     std::function<std::unique_ptr<void, void (*)(void*)>()> createStruct;  // data structs only
-    std::vector<FieldInfo> fields;   // per instance
-    std::vector<FieldInfo> statics;  // class-wide
+    std::vector<FieldInfo> fields;                                         // per instance
+    std::vector<FieldInfo> statics;                                        // class-wide
     std::vector<OperationInfo> operations;
     // Data structs: called once a value's fields were read from data (its checks go here).
     std::function<void(void* self, LoadContext& ctx)> loaded;
@@ -141,8 +141,10 @@ public:
 
     // Field functions get a pointer to the Component base for components, to the struct otherwise.
     static T* self(void* p) {
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
-        else return static_cast<T*>(p);
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(p));
+        else
+            return static_cast<T*>(p);
     }
     static const T* self(const void* p) { return self(const_cast<void*>(p)); }
 
@@ -172,7 +174,8 @@ struct TypeRegistrar {
         if constexpr (!std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>) {
             if (kind == Kind::Struct)
                 info.createStruct = [] {
-                    return std::unique_ptr<void, void (*)(void*)>(new T(), [](void* p) { delete static_cast<T*>(p); });
+                    return std::unique_ptr<void, void (*)(void*)>(new T(),
+                                                                  [](void* p) { delete static_cast<T*>(p); });
                 };
         }
         TypeBuilder<T> builder(info);
@@ -182,10 +185,10 @@ struct TypeRegistrar {
 
 }  // namespace eng
 
-#define ENG_DETAIL_REGISTER(T, KIND)                                                                  \
-    static void engDescribe_##T(::eng::TypeBuilder<T>& t);                                           \
-    static const ::eng::TypeRegistrar<T> engRegistrar_##T(#T, ::eng::TypeRegistrar<T>::Kind::KIND,   \
-                                                          &engDescribe_##T);                          \
+#define ENG_DETAIL_REGISTER(T, KIND)                                                               \
+    static void engDescribe_##T(::eng::TypeBuilder<T>& t);                                         \
+    static const ::eng::TypeRegistrar<T> engRegistrar_##T(#T, ::eng::TypeRegistrar<T>::Kind::KIND, \
+                                                          &engDescribe_##T);                       \
     static void engDescribe_##T([[maybe_unused]] ::eng::TypeBuilder<T>& t)
 
 // A component type that scene data can create by its name.

@@ -34,8 +34,8 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     return obj;
 }
 
-GameObject& World::instantiate(const std::string& resourcePath, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
+GameObject& World::instantiate(const std::string& resourcePath, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
     // Placed before its components wake, so what they do in awake / onEnable (a burst of world-space
     // particles, reading their own position) happens where the instance is.
     return SceneLoader::buildPrefab(*this, resourcePath, parent, [&](GameObject& root) {
@@ -78,7 +78,8 @@ void World::objectActivated(GameObject& object) {
     const size_t count = object.components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = object.components_[i].get();
-        if (c->awoken_ && c->enabled_ && !c->destroyed_ && !c->enableNotified_ && object.activeInHierarchy()) {
+        if (c->awoken_ && c->enabled_ && !c->destroyed_ && !c->enableNotified_ &&
+            object.activeInHierarchy()) {
             c->enableNotified_ = true;
             c->onEnable();
         }
@@ -103,7 +104,9 @@ void World::destroy(GameObject& object) {
     destroyQueue_.emplace_back(&object);
 }
 
-void World::destroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }
+void World::destroy(Component& component) {
+    componentDestroyQueue_.emplace_back(&component);
+}
 
 void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
@@ -129,7 +132,8 @@ void World::destroyNow(GameObject& object) {
     sequences_.stopHostedBy(object);
     for (auto& c : object.components_) destroyComponentNow(*c);
     object.transform_.setParent(nullptr, false);
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &object; });
     if (it != objects_.end()) it->reset();
     listsDirty_ = true;
 }
@@ -189,7 +193,8 @@ void World::forEachComponent(const TypeInfo& type, const std::function<void(Comp
 }
 
 size_t World::objectCount() const {
-    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& p) { return p != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& p) { return p != nullptr; }));
 }
 
 // Scenes -----------------------------------------------------------------------------------------------
@@ -223,8 +228,8 @@ void World::startPending() {
 }
 
 void World::stepAll(void (Component::*step)()) {
-    const uint8_t skip = step == &Component::fixedUpdate ? Component::kNoFixedUpdate
-                         : step == &Component::update    ? Component::kNoUpdate
+    const uint8_t skip = step == &Component::fixedUpdate  ? Component::kNoFixedUpdate
+                         : step == &Component::update     ? Component::kNoUpdate
                          : step == &Component::lateUpdate ? Component::kNoLateUpdate
                                                           : 0;
     const size_t count = components_.size();
@@ -261,7 +266,8 @@ void World::frame(double frameSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = false;
     }
-    if (steps == maxFixedSteps && fixedAccumulator_ > time_.fixedDeltaTime) fixedAccumulator_ = 0;  // drop the debt
+    if (steps == maxFixedSteps && fixedAccumulator_ > time_.fixedDeltaTime)
+        fixedAccumulator_ = 0;  // drop the debt
     time_.time = frameStartTime + scaled;
     time_.deltaTime = static_cast<float>(scaled);
 
@@ -300,6 +306,8 @@ void World::applicationPause(bool paused) {
     if (onApplicationPause) onApplicationPause(paused);
 }
 
-void World::removeSystem(WorldSystem* system) { std::erase(systems_, system); }
+void World::removeSystem(WorldSystem* system) {
+    std::erase(systems_, system);
+}
 
 }  // namespace eng

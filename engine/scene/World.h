@@ -137,7 +137,7 @@ private:
     Time time_;
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destruction
-    std::vector<Component*> components_;               // creation order; null after destruction
+    std::vector<Component*> components_;                // creation order; null after destruction
     std::vector<BoxTrigger*> triggers_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;

@@ -11,7 +11,9 @@ namespace {
 
 const ClipPtr kNoClip;
 
-float clampUnit(float v) { return v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clampUnit(float v) {
+    return v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ void AudioBackend::destroySource(AudioSourceId id) {
     sources_.remove(id);
 }
 
-bool AudioBackend::isValid(AudioSourceId id) const { return find(id) != nullptr; }
+bool AudioBackend::isValid(AudioSourceId id) const {
+    return find(id) != nullptr;
+}
 
 void AudioBackend::setClip(AudioSourceId id, ClipPtr clip) {
     Source* s = find(id);

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/sound/AudioClip.h"
 #include "engine/base/SlotPool.h"
+#include "engine/sound/AudioClip.h"
 
 namespace eng {
 
@@ -31,7 +31,7 @@ struct AudioSourceId {
 
 class AudioBackend {
 public:
-    static constexpr int kOneShotVoices = 16;   // one-shots sounding at once over all sources
+    static constexpr int kOneShotVoices = 16;  // one-shots sounding at once over all sources
     static constexpr float kMinPitch = 0.01f;  // pitch is a playback-rate factor; 1 is the clip as made
     static constexpr float kMaxPitch = 8.0f;
 
@@ -44,12 +44,12 @@ public:
     virtual bool needsSamples() const { return true; }
 
     // --- sources (create and destroy at load time, not per frame) ---
-    AudioSourceId createSource();  // enabled, volume 1, pitch 1, no loop, no clip, stopped
+    AudioSourceId createSource();          // enabled, volume 1, pitch 1, no loop, no clip, stopped
     void destroySource(AudioSourceId id);  // silences it and its one-shots
     bool isValid(AudioSourceId id) const;
 
     // --- settings ---
-    void setClip(AudioSourceId id, ClipPtr clip);  // a different clip stops the source's own playback
+    void setClip(AudioSourceId id, ClipPtr clip);    // a different clip stops the source's own playback
     void setVolume(AudioSourceId id, float volume);  // clamped to 0..1; scales its one-shots too
     void setPitch(AudioSourceId id, float pitch);    // clamped to kMinPitch..kMaxPitch; one-shots too
     void setLoop(AudioSourceId id, bool loop);
@@ -78,7 +78,7 @@ public:
     bool enabled(AudioSourceId id) const;
     bool isPlaying(AudioSourceId id) const;  // the source's own clip is sounding (not paused)
     bool isPaused(AudioSourceId id) const;
-    double time(AudioSourceId id) const;     // seconds into the clip
+    double time(AudioSourceId id) const;  // seconds into the clip
     int oneShotsPlaying(AudioSourceId id) const;
     uint32_t oneShotsPlayed(AudioSourceId id) const;  // count of playOneShot calls that sounded
     const ClipPtr& lastOneShot(AudioSourceId id) const;
@@ -128,8 +128,8 @@ protected:
         ClipPtr clip;
         uint32_t source = 0;  // owner's index
         float scale = 1;
-        double time = 0;      // seconds into the clip (the null backend's clock)
-        uint64_t started = 0; // order of starting, for stealing the oldest
+        double time = 0;       // seconds into the clip (the null backend's clock)
+        uint64_t started = 0;  // order of starting, for stealing the oldest
         bool active = false;
         bool paused = false;
     };

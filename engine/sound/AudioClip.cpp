@@ -1,11 +1,11 @@
 #include "engine/sound/AudioClip.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fmt/format.h>
 
 // Ogg Vorbis through libvorbisfile, which is made (and fuzzed) for damaged and hostile streams.
 #include <vorbis/vorbisfile.h>
@@ -21,12 +21,16 @@ std::atomic<uint64_t> nextClipId{1};
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+uint16_t readU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-bool tagIs(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+uint32_t readU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+bool tagIs(const uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 std::string tagText(const uint8_t* p) {
     std::string s(reinterpret_cast<const char*>(p), 4);
@@ -82,13 +86,15 @@ bool parseFmt(const uint8_t* p, uint32_t size, WavFormat& f, std::string& error)
         error = fmt::format("implausible sample rate {} Hz", f.sampleRate);
         return false;
     }
-    const bool bitsOk = f.tag == kWavFloat ? f.bits == 32 : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+    const bool bitsOk =
+        f.tag == kWavFloat ? f.bits == 32 : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     if (!bitsOk) {
         error = fmt::format("unsupported sample size {} bits for format {}", f.bits, f.tag);
         return false;
     }
     if (f.blockAlign != f.channels * f.bits / 8) {
-        error = fmt::format("block align {} does not match {} channels of {} bits", f.blockAlign, f.channels, f.bits);
+        error = fmt::format("block align {} does not match {} channels of {} bits", f.blockAlign, f.channels,
+                            f.bits);
         return false;
     }
     return true;
@@ -96,10 +102,14 @@ bool parseFmt(const uint8_t* p, uint32_t size, WavFormat& f, std::string& error)
 
 int16_t decodeWavSample(const uint8_t* p, const WavFormat& f) {
     switch (f.bits) {
-        case 8: return static_cast<int16_t>((static_cast<int>(p[0]) - 128) << 8);
-        case 16: return static_cast<int16_t>(readU16(p));
-        case 24: return static_cast<int16_t>(readU16(p + 1));  // keep the top 16 bits
-        default: break;
+        case 8:
+            return static_cast<int16_t>((static_cast<int>(p[0]) - 128) << 8);
+        case 16:
+            return static_cast<int16_t>(readU16(p));
+        case 24:
+            return static_cast<int16_t>(readU16(p + 1));  // keep the top 16 bits
+        default:
+            break;
     }
     const uint32_t raw = readU32(p);
     if (f.tag == kWavFloat) {
@@ -112,14 +122,22 @@ int16_t decodeWavSample(const uint8_t* p, const WavFormat& f) {
 
 const char* vorbisErrorText(int code) {
     switch (code) {
-        case OV_EREAD: return "file is truncated";
-        case OV_ENOTVORBIS: return "not a Vorbis stream";
-        case OV_EVERSION: return "unknown Vorbis version";
-        case OV_EBADHEADER: return "invalid Vorbis header";
-        case OV_EFAULT: return "internal decoder error";
-        case OV_EBADLINK: return "broken Ogg stream link";
-        case OV_EIMPL: return "uses an unsupported Vorbis feature";
-        default: return "corrupt Ogg Vorbis data";
+        case OV_EREAD:
+            return "file is truncated";
+        case OV_ENOTVORBIS:
+            return "not a Vorbis stream";
+        case OV_EVERSION:
+            return "unknown Vorbis version";
+        case OV_EBADHEADER:
+            return "invalid Vorbis header";
+        case OV_EFAULT:
+            return "internal decoder error";
+        case OV_EBADLINK:
+            return "broken Ogg stream link";
+        case OV_EIMPL:
+            return "uses an unsupported Vorbis feature";
+        default:
+            return "corrupt Ogg Vorbis data";
     }
 }
 
@@ -129,8 +147,9 @@ struct OggReader {
     size_t at;
     static int seek(void* self, ogg_int64_t offset, int whence) {
         auto& r = *static_cast<OggReader*>(self);
-        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.at)
-                                                                              : static_cast<ogg_int64_t>(r.bytes.size());
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r.at)
+                                                      : static_cast<ogg_int64_t>(r.bytes.size());
         if (offset < -base || offset > static_cast<ogg_int64_t>(r.bytes.size()) - base) return -1;
         r.at = static_cast<size_t>(base + offset);
         return 0;
@@ -154,12 +173,22 @@ void mixToStereo(float* const* pcm, int channels, long i, double& left, double& 
     auto at = [&](int c) { return static_cast<double>(pcm[c][i]); };
     constexpr double kCentre = 0.7071;
     switch (channels) {
-        case 1: left = right = at(0); return;
-        case 2: left = at(0), right = at(1); return;
-        case 3: left = at(0) + kCentre * at(1), right = at(2) + kCentre * at(1); return;
-        case 4: left = at(0) + at(2), right = at(1) + at(3); return;
+        case 1:
+            left = right = at(0);
+            return;
+        case 2:
+            left = at(0), right = at(1);
+            return;
+        case 3:
+            left = at(0) + kCentre * at(1), right = at(2) + kCentre * at(1);
+            return;
+        case 4:
+            left = at(0) + at(2), right = at(1) + at(3);
+            return;
         case 5:
-        case 6: left = at(0) + kCentre * at(1) + at(3), right = at(2) + kCentre * at(1) + at(4); return;
+        case 6:
+            left = at(0) + kCentre * at(1) + at(3), right = at(2) + kCentre * at(1) + at(4);
+            return;
         default:
             left = right = 0;
             for (int c = 0; c < channels; ++c) (c % 2 ? right : left) += at(c) * 2.0 / channels;
@@ -203,7 +232,8 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
         const uint32_t chunkSize = readU32(chunk + 4);
         const size_t available = size - pos - 8;
         if (chunkSize > available) {
-            error = fmt::format("truncated '{}' chunk ({} bytes declared, {} present)", tagText(chunk), chunkSize, available);
+            error = fmt::format("truncated '{}' chunk ({} bytes declared, {} present)", tagText(chunk),
+                                chunkSize, available);
             return nullptr;
         }
         if (tagIs(chunk, "fmt ")) {
@@ -238,15 +268,18 @@ ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string&
         error = fmt::format("clip is longer than {} s", kMaxClipSeconds);
         return nullptr;
     }
-    if (!withSamples) return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, frames);
+    if (!withSamples)
+        return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, frames);
     const int bytesPerSample = format.bits / 8;
     std::vector<int16_t> samples(frames * static_cast<size_t>(format.channels));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = decodeWavSample(data + i * static_cast<size_t>(bytesPerSample), format);
-    return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate, std::move(samples));
+    return std::make_shared<AudioClip>(std::move(name), format.channels, format.sampleRate,
+                                       std::move(samples));
 }
 
-ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples) {
+ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error,
+                        bool withSamples) {
     // The stream is read from memory, so the decoder only ever sees the bytes that are there.
     OggReader reader{bytes, 0};
     const ov_callbacks callbacks{&OggReader::read, &OggReader::seek, nullptr, &OggReader::tell};
@@ -270,8 +303,9 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     const int channels = std::min(streamChannels, 2);
     // A few bytes of stream can stand for a whole block of samples, so the decoded size is bounded on its
     // own: ten minutes of stereo at 48 kHz.
-    const size_t maxFrames = std::min(static_cast<size_t>(kMaxClipSeconds * sampleRate),
-                                      static_cast<size_t>(kMaxClipSeconds * 48000 * 2) / static_cast<size_t>(channels));
+    const size_t maxFrames =
+        std::min(static_cast<size_t>(kMaxClipSeconds * sampleRate),
+                 static_cast<size_t>(kMaxClipSeconds * 48000 * 2) / static_cast<size_t>(channels));
     if (!withSamples) {
         // The length from the last page's position, without decoding.
         const ogg_int64_t length = ov_pcm_total(&file, -1);
@@ -280,7 +314,8 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
                                 : fmt::format("clip is longer than {} s", kMaxClipSeconds);
             return nullptr;
         }
-        return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, static_cast<size_t>(length));
+        return std::make_shared<AudioClip>(std::move(name), channels, sampleRate,
+                                           static_cast<size_t>(length));
     }
 
     std::vector<int16_t> samples;
@@ -318,7 +353,8 @@ ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::s
     return std::make_shared<AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
 }
 
-ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error, bool withSamples) {
+ClipPtr loadClipFile(const std::filesystem::path& file, std::string name, std::string& error,
+                     bool withSamples) {
     std::string why;
     auto text = readBoundedFile(file, kMaxClipFileBytes, why);
     if (!text) {

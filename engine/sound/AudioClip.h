@@ -63,7 +63,8 @@ inline constexpr double kMaxClipSeconds = 600.0;
 // mono or stereo. Ogg Vorbis (libvorbisfile): any channel count; more than two are mixed down to stereo.
 // With withSamples false they read the shape alone (for a WAV the headers, for Ogg Vorbis the headers and
 // the last page's position) and decode nothing.
-ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error, bool withSamples = true);
+ClipPtr decodeWav(std::span<const uint8_t> bytes, std::string name, std::string& error,
+                  bool withSamples = true);
 ClipPtr decodeOggVorbis(std::span<const uint8_t> bytes, std::string name, std::string& error,
                         bool withSamples = true);
 

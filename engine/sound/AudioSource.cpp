@@ -1,9 +1,9 @@
 #include "engine/sound/AudioSource.h"
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/sound/AudioSystem.h"
 
 namespace eng {
 

@@ -3,9 +3,9 @@
 // backend (headless, or no audio device) every call still works and the state can be read back.
 #include <string>
 
-#include "engine/sound/AudioBackend.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/sound/AudioBackend.h"
 
 namespace eng {
 
@@ -35,7 +35,7 @@ public:
     float volume = 1;  // 0..1
     float pitch = 1;   // playback-rate factor, 1 is the clip as made
     bool loop = false;
-    bool playOnAwake = false;  // starts whenever the source becomes enabled in an active object
+    bool playOnAwake = false;    // starts whenever the source becomes enabled in an active object
     bool ignoreDucking = false;  // plays at full volume while the backend ducks the others
 
     ~AudioSource() override;

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/scene/World.h"
 #include "engine/sound/AudioBackend.h"
 #include "engine/sound/ClipLibrary.h"
-#include "engine/scene/World.h"
 
 namespace eng {
 

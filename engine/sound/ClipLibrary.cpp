@@ -37,8 +37,8 @@ bool ClipLibrary::isValidResourcePath(std::string_view path) {
         const std::string_view part = path.substr(start, end - start);
         if (part.empty() || part == "." || part == "..") return false;
         for (char c : part) {
-            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                            c == '-' || c == ' ';
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '_' || c == '-' || c == ' ';
             if (!ok) return false;  // also refuses '.', so no extension and no hidden files
         }
         start = end + 1;
@@ -67,7 +67,8 @@ ClipPtr ClipLibrary::get(std::string_view resourcePath, std::string* error) {
     if (!isValidResourcePath(resourcePath)) {
         why = fmt::format("sound clip path '{}' is malformed (want e.g. \"sounds/horn\", no extension)", key);
     } else if (const auto file = resolve(resourcePath); file.empty()) {
-        why = fmt::format("sound clip '{}' not found (looked for .ogg and .wav under {})", key, rootsText(roots_));
+        why = fmt::format("sound clip '{}' not found (looked for .ogg and .wav under {})", key,
+                          rootsText(roots_));
     } else {
         std::string decodeError;
         clip = loadClipFile(file, key, decodeError, decodeSamples_);
@@ -81,8 +82,12 @@ ClipPtr ClipLibrary::get(std::string_view resourcePath, std::string* error) {
     return clip;
 }
 
-bool ClipLibrary::isCached(std::string_view resourcePath) const { return cache_.count(std::string(resourcePath)) != 0; }
+bool ClipLibrary::isCached(std::string_view resourcePath) const {
+    return cache_.count(std::string(resourcePath)) != 0;
+}
 
-void ClipLibrary::clear() { cache_.clear(); }
+void ClipLibrary::clear() {
+    cache_.clear();
+}
 
 }  // namespace eng

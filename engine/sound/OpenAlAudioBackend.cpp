@@ -24,7 +24,9 @@ void setReason(std::string* why, std::string text) {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> openOpenAlBackend(std::string* why) { return OpenAlAudioBackend::openDefault(why); }
+std::unique_ptr<AudioBackend> openOpenAlBackend(std::string* why) {
+    return OpenAlAudioBackend::openDefault(why);
+}
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openDefault(std::string* why) {
     ALCdevice* device = alcOpenDevice(nullptr);
@@ -50,15 +52,20 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openLoopback(int sampleR
         setReason(why, "OpenAL has no loopback devices");
         return nullptr;
     }
-    auto openLoopbackDevice =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     ALCdevice* device = openLoopbackDevice ? openLoopbackDevice(nullptr) : nullptr;
     if (!device) {
         setReason(why, "cannot open an OpenAL loopback device");
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         setReason(why, "cannot create an OpenAL loopback context: " + alcErrorText(device));
@@ -136,7 +143,9 @@ unsigned OpenAlAudioBackend::bufferFor(const ClipPtr& clip) {
     return buffer;
 }
 
-void OpenAlAudioBackend::prepare(const ClipPtr& clip) { bufferFor(clip); }
+void OpenAlAudioBackend::prepare(const ClipPtr& clip) {
+    bufferFor(clip);
+}
 
 void OpenAlAudioBackend::setSuspended(bool suspended) {
     if (loopback_ || !alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
@@ -169,7 +178,8 @@ void OpenAlAudioBackend::update(double) {
 void OpenAlAudioBackend::renderLoopback(std::span<int16_t> out) {
     if (!loopback_) return;
     makeCurrent();
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device_, "alcRenderSamplesSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device_, "alcRenderSamplesSOFT"));
     if (render) render(device_, out.data(), static_cast<ALCsizei>(out.size() / 2));
 }
 

@@ -58,9 +58,9 @@ private:
     ALCdevice_struct* device_;
     ALCcontext_struct* context_;
     bool loopback_;
-    std::vector<unsigned> alSources_;                   // per game source index; 0 when AL gave none
+    std::vector<unsigned> alSources_;  // per game source index; 0 when AL gave none
     std::array<unsigned, kOneShotVoices> alVoices_{};
-    std::unordered_map<uint64_t, unsigned> buffers_;    // clip id (never reused) -> AL buffer
+    std::unordered_map<uint64_t, unsigned> buffers_;  // clip id (never reused) -> AL buffer
 };
 
 }  // namespace eng

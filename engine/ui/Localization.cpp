@@ -47,7 +47,8 @@ bool Localization::loadFolder(const fs::path& folder) {
     return true;
 }
 
-bool Localization::readTable(std::string_view text, const std::string& name, Table& table, std::string& error) {
+bool Localization::readTable(std::string_view text, const std::string& name, Table& table,
+                             std::string& error) {
     // A table is one object of texts, so nothing in it nests deeper than two levels.
     auto doc = parseJson(text, 2, error);
     if (!doc || !doc->is_object()) {
@@ -55,8 +56,10 @@ bool Localization::readTable(std::string_view text, const std::string& name, Tab
         return false;
     }
     for (const auto& [key, value] : doc->items()) {
-        if (value.is_string()) table.emplace(key, value.get<std::string>());
-        else logError("Localization: {}: \"{}\" is not text; left out", name, key);
+        if (value.is_string())
+            table.emplace(key, value.get<std::string>());
+        else
+            logError("Localization: {}: \"{}\" is not text; left out", name, key);
     }
     return true;
 }

@@ -22,7 +22,8 @@ ENG_STRUCT(UIEventTarget) {
             if (!target) return;  // the reference's own error has been raised already
             for (const auto& c : target->components())
                 if (c->typeInfo().findOperation(entry.operation)) return;
-            ctx.fail("no component of \"" + target->name() + "\" has an operation \"" + entry.operation + "\"");
+            ctx.fail("no component of \"" + target->name() + "\" has an operation \"" + entry.operation +
+                     "\"");
         });
     });
 }

@@ -294,7 +294,7 @@ void UISystem::visit(GameObject& object, const Node& parent, bool isRoot) {
         if (!u || u->uiKind() != UIKind::Widget || !u->isActiveAndEnabled()) continue;
         auto* w = static_cast<UIWidget*>(u);
         n.alpha *= clamp01(w->alpha);
-        w->layout_ = {n.hit,         n.draw, n.alpha, n.clipped, n.clip, takesTouches || w->collider,
+        w->layout_ = {n.hit,         n.draw, n.alpha,    n.clipped, n.clip, takesTouches || w->collider,
                       parent.mirror, pass_,  n.textScale};
         w->tint_ = button && !tintTarget ? tint : glm::vec4(1.0f);
         w->prepare(*texts_);

@@ -59,7 +59,7 @@ struct UIDrawContext {
 class UISystem final : public WorldSystem {
 public:
     static constexpr float kRoundedRadiusPixels = 32.0f;  // corner radius of the built-in rounded image
-    static constexpr size_t kTextSlotsAhead = 48;           // label textures made when drawing starts
+    static constexpr size_t kTextSlotsAhead = 48;         // label textures made when drawing starts
 
     explicit UISystem(World& world);
     ~UISystem() override;

@@ -66,7 +66,8 @@ void fitText(TextRenderer& fonts, std::string_view text, const TextStyle& style,
     const int estimate =
         style.wrapWidth > 0
             ? top - 1
-            : std::min(std::max(static_cast<int>(std::ceil(static_cast<float>(top) * ratio)) + 1, bottom), top - 1);
+            : std::min(std::max(static_cast<int>(std::ceil(static_cast<float>(top) * ratio)) + 1, bottom),
+                       top - 1);
     const int shrunk = largestFitting(
         bottom, estimate, [&](int size) { return inside(measureAt(size, style.wrapWidth), box); });
     if (shrunk >= bottom) {

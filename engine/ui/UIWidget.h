@@ -60,8 +60,8 @@ struct UILayout {
     bool clipped = false;  // inside a clipping panel
     glm::vec4 clip{0.0f};  // min x, min y, max x, max y in UI units, when clipped
     bool touchTarget = false;
-    bool mirrored = false;  // under a UIMirror in a right-to-left language: the pivot is mirrored
-    uint64_t pass = 0;      // the system's pass counter when this was computed (0: never laid out)
+    bool mirrored = false;   // under a UIMirror in a right-to-left language: the pivot is mirrored
+    uint64_t pass = 0;       // the system's pass counter when this was computed (0: never laid out)
     float textScale = 1.0f;  // the root's: labels draw their text this much larger
 };
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "race/controls/DesktopControls.h"
 #include "engine/input/Input.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "frontend/LocalizeAtlas.h"
+#include "race/controls/DesktopControls.h"
 
 ENG_COMPONENT(ControlHintLabel) {
     t.field("touchKey", &ControlHintLabel::touchKey);
@@ -21,15 +21,19 @@ ENG_COMPONENT(ControlHintLabel) {
 void ControlHintLabel::start() {
     label_ = getComponent<eng::UILabel>();
     if (!label_)
-        throw eng::LoadError(fmt::format("ControlHintLabel on \"{}\" needs a UILabel on its object", gameObject().name()));
+        throw eng::LoadError(
+            fmt::format("ControlHintLabel on \"{}\" needs a UILabel on its object", gameObject().name()));
     eng::ActionMap& map = world().input().actions();
     DesktopControls::defineActions(map);  // the car defines them too; a scene may show the hint without one
     if (actions.size() > kMaxActions)
-        throw eng::LoadError(fmt::format("ControlHintLabel on \"{}\": at most {} actions", gameObject().name(), kMaxActions));
+        throw eng::LoadError(
+            fmt::format("ControlHintLabel on \"{}\": at most {} actions", gameObject().name(), kMaxActions));
     ids_.clear();
     for (const std::string& name : actions) {
         const eng::ActionId id = map.find(name);
-        if (id < 0) throw eng::LoadError(fmt::format("ControlHintLabel on \"{}\": no action \"{}\"", gameObject().name(), name));
+        if (id < 0)
+            throw eng::LoadError(
+                fmt::format("ControlHintLabel on \"{}\": no action \"{}\"", gameObject().name(), name));
         ids_.push_back(id);
     }
     show(world().input().lastDevice());

@@ -18,9 +18,9 @@ class UILabel;
 class ControlHintLabel : public eng::Component {
 public:
     // Scene data ------------------------------------------------------------------------------------------
-    std::string touchKey;               // the touch text's localization key
-    std::string controlsKey;            // the text with %1, %2, ... for the controls
-    std::vector<std::string> actions;   // whose first key or control fills %1, %2, ... in turn (at most 4)
+    std::string touchKey;              // the touch text's localization key
+    std::string controlsKey;           // the text with %1, %2, ... for the controls
+    std::vector<std::string> actions;  // whose first key or control fills %1, %2, ... in turn (at most 4)
     static constexpr size_t kMaxActions = 4;
 
     // The device whose controls the label shows now.

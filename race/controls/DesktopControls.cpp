@@ -1,14 +1,14 @@
 #include "race/controls/DesktopControls.h"
 
 #include "audio/SoundManager.h"
-#include "race/controls/BrakeButton.h"
-#include "race/controls/CarControls.h"
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIButton.h"
+#include "race/controls/BrakeButton.h"
+#include "race/controls/CarControls.h"
 
 ENG_COMPONENT(DesktopControls) {
     t.state("brakeHeld", &DesktopControls::brakeHeld);
@@ -62,8 +62,8 @@ bool DesktopControls::driving() const {
 
 // As the pause button: while the race runs and no dialog is up (and, paused, to go back to the race).
 bool DesktopControls::canPause(const CarControls& hud) const {
-    return GameStateManager::gameState == GameState::RUNNING && GameStateManager::carState != CarState::CRASHED &&
-           !hud.dialogOpen();
+    return GameStateManager::gameState == GameState::RUNNING &&
+           GameStateManager::carState != CarState::CRASHED && !hud.dialogOpen();
 }
 
 bool DesktopControls::onScreenBrakeHeld() const {
@@ -86,11 +86,15 @@ void DesktopControls::steer(CarMover& car) {
     const eng::ActionMap& a = world().input().actions();
     CarControls* hud = hudManager.get();
     if (a.pressed(actions_.laneLeft)) {
-        if (hud) hud->leftPressed(true);
-        else car.goLeftLane();
+        if (hud)
+            hud->leftPressed(true);
+        else
+            car.goLeftLane();
     } else if (a.pressed(actions_.laneRight)) {
-        if (hud) hud->rightPressed(true);
-        else car.goRightLane();
+        if (hud)
+            hud->rightPressed(true);
+        else
+            car.goRightLane();
     } else if (a.pressed(actions_.lane3)) {
         car.goToLane(2);
     } else if (a.pressed(actions_.lane4)) {
@@ -110,8 +114,10 @@ void DesktopControls::update() {
     if (live) {
         steer(*car);
         if (a.pressed(actions_.rocket)) {
-            if (hud) hud->sirenPressed();
-            else car->fire();
+            if (hud)
+                hud->sirenPressed();
+            else
+                car->fire();
         }
     }
 

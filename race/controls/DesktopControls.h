@@ -43,10 +43,10 @@ public:
     static Actions defineActions(eng::ActionMap& map);
 
     // Found at set-up ------------------------------------------------------------------------------------
-    eng::Handle<CarMover> carMover;              // on this object
+    eng::Handle<CarMover> carMover;           // on this object
     eng::Handle<CarControls> hudManager;      // "HUDManager", when the scene has a race screen
     eng::Handle<CarControls> hudManagerNoUI;  // "HUDManagerNoUI", on the practice roads
-    eng::Handle<SoundManager> soundManager;      // "SoundManager", for the horn
+    eng::Handle<SoundManager> soundManager;   // "SoundManager", for the horn
 
     // What the desktop holds now.
     bool brakeHeld = false, flashHeld = false, hornHeld = false;

@@ -1,7 +1,7 @@
 #include "race/controls/GasButton.h"
 
-#include "race/controls/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
+#include "race/controls/CarControls.h"
 
 ENG_COMPONENT(GasButton) {}
 

@@ -1,8 +1,8 @@
 #include "race/controls/LeftButton.h"
 
-#include "race/controls/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
+#include "race/controls/CarControls.h"
 
 ENG_COMPONENT(LeftButton) {
     t.field("rightButton", &LeftButton::rightButton);

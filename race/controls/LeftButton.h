@@ -7,7 +7,7 @@ class CarControls;
 
 class LeftButton : public eng::Component {
 public:
-    eng::Handle<CarControls> hudManager;        // the race screen, found when created
+    eng::Handle<CarControls> hudManager;       // the race screen, found when created
     eng::Handle<eng::GameObject> rightButton;  // the right lane button (scene data)
     bool overRight = false;                    // the touch that started here is over the right button
     bool overThis = false;                     // ... over this one

@@ -1,8 +1,8 @@
 #include "race/controls/RightButton.h"
 
-#include "race/controls/CarControls.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIEvents.h"
+#include "race/controls/CarControls.h"
 
 ENG_COMPONENT(RightButton) {
     t.field("leftButton", &RightButton::leftButton);

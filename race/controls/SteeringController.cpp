@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <algorithm>
 
-#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 

@@ -18,9 +18,8 @@ ControllerMode SteeringPanels::nextControllerMode(ControllerMode mode) {
 }
 
 void SteeringPanels::disablePanels() {
-    for (const auto* panel :
-         {&ui_.panelAnalogSteer, &ui_.panelDigitalSteer, &ui_.panelDigitalGasBrake,
-          &ui_.panelDigitalSteerAutoAcc, &ui_.panelWheelSteer})
+    for (const auto* panel : {&ui_.panelAnalogSteer, &ui_.panelDigitalSteer, &ui_.panelDigitalGasBrake,
+                              &ui_.panelDigitalSteerAutoAcc, &ui_.panelWheelSteer})
         HUDObjects::show(*panel, false);
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "support/TempAssets.h"
 
 namespace {

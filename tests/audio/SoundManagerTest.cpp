@@ -8,12 +8,12 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "save/SaveGameManager.h"
 #include "save/zuStorage.h"
 #include "support/TempAssets.h"

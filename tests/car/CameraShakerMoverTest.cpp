@@ -11,7 +11,7 @@ TEST(CameraShakerMover, SettlesASpeedDependentDistanceBehindTheCar) {
         float speed, extra, distance;
     } cases[] = {{50, 0, 205}, {122, 0, 209}, {320, 0, 220}, {400, 0, 220}, {50, 15, 220}, {122, 15, 224}};
     for (const Case& c : cases) {
-        RaceWorld race({.controller = false});  // STARTING: the speed stays as set
+        RaceWorld race({.controller = false});     // STARTING: the speed stays as set
         race.car().extraCameraDistance = c.extra;  // before the camera starts and reads it
         race.frames(1);
         race.car().curSpeed = c.speed;
@@ -94,7 +94,8 @@ TEST(CameraShakerMover, ThePlayersComfortSettingScalesTheShakeAndItsBoxAtOnce) {
     struct Case {
         CameraShake setting;
         float scale;
-    } cases[] = {{CameraShake::FULL, 1}, {CameraShake::REDUCED, ComfortOptions::REDUCED_SHAKE}, {CameraShake::OFF, 0}};
+    } cases[] = {
+        {CameraShake::FULL, 1}, {CameraShake::REDUCED, ComfortOptions::REDUCED_SHAKE}, {CameraShake::OFF, 0}};
     for (const Case& c : cases) {
         RaceWorld race;
         race.frames(1);

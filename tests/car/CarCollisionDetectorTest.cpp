@@ -29,14 +29,19 @@ struct ContactWorld {
         return o;
     }
     // A traffic car placed far ahead in lane 3, out of reach: contacts are delivered by hand.
-    ContactWorld() : w(options()), detector(*w.car().getComponent<CarCollisionDetector>()), traffic(w.place(0, 3, 900, 60)) {}
+    ContactWorld()
+        : w(options()),
+          detector(*w.car().getComponent<CarCollisionDetector>()),
+          traffic(w.place(0, 3, 900, 60)) {}
 
     eng::BoxTrigger& volume(const char* name) const {
         return *traffic.transform().find(name)->gameObject().getComponent<eng::BoxTrigger>();
     }
     TrafficCrashedMover& crashed() const { return *traffic.trafficCrashedMover; }
     uint32_t hits() const { return w.sound().audioHits->oneShotsPlayed(); }
-    CameraShakerMover& camera() const { return *w.world.findWithTag("MainCamera")->getComponent<CameraShakerMover>(); }
+    CameraShakerMover& camera() const {
+        return *w.world.findWithTag("MainCamera")->getComponent<CameraShakerMover>();
+    }
 };
 
 }  // namespace
@@ -64,7 +69,8 @@ TEST(CarCollisionDetector, TheSpeedDifferenceDecidesBetweenALightContactAndACras
         const uint32_t hitsBefore = cw.hits();
         cw.detector.onTriggerEnter(cw.volume(c.volume));
         cw.w.world.events().deliver();  // the sounds are heard in the frame's event pass
-        const std::string what = std::to_string(c.player) + " vs " + std::to_string(c.traffic) + " " + c.volume;
+        const std::string what =
+            std::to_string(c.player) + " vs " + std::to_string(c.traffic) + " " + c.volume;
         EXPECT_TRUE(cw.crashed().enabled()) << what;  // knocked out either way
         EXPECT_TRUE(cw.crashed().isStopsOn()) << what;
         EXPECT_TRUE(cw.traffic.leftSignal->signalOn && cw.traffic.rightSignal->signalOn) << what;
@@ -182,8 +188,9 @@ TEST(CarCollisionDetector, TheContinuePutsTheCarBackAndItBlinksThirtyPhases) {
 
     std::vector<std::pair<eng::MeshRenderer*, bool>> before;
     for (const auto& h : cw.detector.fullBodyComponents) before.emplace_back(h.get(), h->enabled());
-    eng::GameObject* stop = cw.w.world.findWithTag("body")->transform().find("stop_left") ?
-                                &cw.w.world.findWithTag("body")->transform().find("stop_left")->gameObject() : nullptr;
+    eng::GameObject* stop = cw.w.world.findWithTag("body")->transform().find("stop_left")
+                                ? &cw.w.world.findWithTag("body")->transform().find("stop_left")->gameObject()
+                                : nullptr;
     ASSERT_NE(stop, nullptr);
     for (const auto& h : cw.detector.fullBodyComponents) EXPECT_NE(&h->gameObject(), stop);
 
@@ -199,13 +206,15 @@ TEST(CarCollisionDetector, TheContinuePutsTheCarBackAndItBlinksThirtyPhases) {
     int flips = 0;
     bool shown = body->enabled();
     const double start = cw.w.world.time().time;
-    const double done = cw.w.until([&] {
-        if (body->enabled() != shown) {
-            shown = body->enabled();
-            ++flips;
-        }
-        return GameStateManager::carState == CarState::GOING;
-    }, 5);
+    const double done = cw.w.until(
+        [&] {
+            if (body->enabled() != shown) {
+                shown = body->enabled();
+                ++flips;
+            }
+            return GameStateManager::carState == CarState::GOING;
+        },
+        5);
     ASSERT_GT(done, 0);
     EXPECT_EQ(flips, 30);
     EXPECT_GT(done - start, 3.0);

@@ -185,7 +185,8 @@ TEST(CarMoverLanes, TheRoadEdgeHoldsTheCarAndHitsOnce) {
     EXPECT_FLOAT_EQ(r.car().getPosX(), edge);
     EXPECT_TRUE(eng::approximately(r.race.body().rotation().w, 1)) << "no rotation on the edge";
     EXPECT_FLOAT_EQ(r.race.camera().shakeAmount, 3.5f) << "the hit shakes the camera";
-    EXPECT_NEAR(r.race.camera().shakeDuration, 50 / 1000.0f + 0.2f, 1e-5f) << "the camera stepped before the car";
+    EXPECT_NEAR(r.race.camera().shakeDuration, 50 / 1000.0f + 0.2f, 1e-5f)
+        << "the camera stepped before the car";
 
     EXPECT_EQ(pushTo(r, edge + 2, 30), 0) << "scraping along the edge is one hit";
     EXPECT_EQ(pushTo(r, edge - 1, 5), 0) << "1 unit inside does not re-arm";

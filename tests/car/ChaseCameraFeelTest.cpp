@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "car/effects/ExplosionDrift.h"
 #include "car/RaceFixture.h"
+#include "car/effects/ExplosionDrift.h"
 #include "engine/graphics/Camera.h"
 
 using namespace race_test;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "car/CarMover.h"
-#include "race/controls/LeftButton.h"
-#include "race/controls/RightButton.h"
 #include "core/GameStateManager.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -12,6 +10,8 @@
 #include "engine/ui/UIEvents.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"
+#include "race/controls/LeftButton.h"
+#include "race/controls/RightButton.h"
 #include "traffic/RandomCarSpawner.h"
 #include "traffic/TrafficMover.h"
 

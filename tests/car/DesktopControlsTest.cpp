@@ -48,9 +48,9 @@ TEST(DesktopControls, EachKeyPressMovesOneLaneHoldingItMovesNoFurther) {
     struct Case {
         eng::Key key;
         int from, to;
-    } cases[] = {{eng::Key::Right, 1, 2}, {eng::Key::D, 1, 2}, {eng::Key::Num2, 1, 2},
-                 {eng::Key::Left, 2, 1}, {eng::Key::A, 2, 1}, {eng::Key::Num1, 2, 1},
-                 {eng::Key::Num3, 0, 2}, {eng::Key::Num4, 1, 3}};
+    } cases[] = {{eng::Key::Right, 1, 2}, {eng::Key::D, 1, 2},   {eng::Key::Num2, 1, 2},
+                 {eng::Key::Left, 2, 1},  {eng::Key::A, 2, 1},   {eng::Key::Num1, 2, 1},
+                 {eng::Key::Num3, 0, 2},  {eng::Key::Num4, 1, 3}};
     for (const Case& c : cases) {
         Drive d(c.from);
         d.race.key(c.key, true);

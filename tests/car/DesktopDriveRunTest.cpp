@@ -28,7 +28,7 @@ TEST(DesktopDriveRun, ThePracticeRoadIsDrivenWithTheKeyboardAloneAndWithAGamepad
         double t;
         int lane;
         bool braking;
-    } expected[] = {{0.9, 1, false}, {1.9, 2, false}, {2.4, 2, true}, {3.9, 1, true}, {4.5, 1, false},
+    } expected[] = {{0.9, 1, false}, {1.9, 2, false}, {2.4, 2, true},  {3.9, 1, true}, {4.5, 1, false},
                     {5.9, 2, false}, {6.9, 3, false}, {7.9, 3, false}, {8.5, 3, true}, {9.5, 3, false}};
     for (const Expect& e : expected) {
         EXPECT_EQ(run.at(e.t)["CarMover.curLaneNo"].get<int>(), e.lane) << "at " << e.t << " s";

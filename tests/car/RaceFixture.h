@@ -39,7 +39,7 @@ inline void resetGameState() {
 }
 
 struct SceneOptions {
-    bool controller = true;  // HUDManagerNoUI: the race runs from the first frame
+    bool controller = true;    // HUDManagerNoUI: the race runs from the first frame
     std::string extraObjects;  // more scene objects, JSON, each followed by a comma
 };
 
@@ -71,7 +71,9 @@ public:
     }
 
     CarMover& car() const { return *world.findWithTag("body")->getComponent<CarMover>(); }
-    CameraShakerMover& camera() const { return *world.findWithTag("MainCamera")->getComponent<CameraShakerMover>(); }
+    CameraShakerMover& camera() const {
+        return *world.findWithTag("MainCamera")->getComponent<CameraShakerMover>();
+    }
     eng::Transform& body() const { return car().transform(); }
 
     void frames(int n) {

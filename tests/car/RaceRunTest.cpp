@@ -25,14 +25,19 @@ struct GameRun : testing_support::HeadlessRun {
 }  // namespace
 
 TEST(RaceRun, TheSuburbRoadClimbsTheGearsAndNeverEnds) {
-    GameRun run("practice", 20,
-            "CarMover.curSpeed,CarMover.curGear,GameStateManager.gameState,CameraShakerMover.carCameraDistance,"
-            "YolManager2.activeYolSetNo,YolManager2.curYolRepeat,YolManager2.activefxNo");
+    GameRun run(
+        "practice", 20,
+        "CarMover.curSpeed,CarMover.curGear,GameStateManager.gameState,CameraShakerMover.carCameraDistance,"
+        "YolManager2.activeYolSetNo,YolManager2.curYolRepeat,YolManager2.activefxNo");
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GT(run.lines.size(), 1000u);
     EXPECT_EQ(run.lines.front()["GameStateManager.gameState"], "RUNNING");
-    EXPECT_NEAR(run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 82; }), 0.4, 0.03);
-    EXPECT_NEAR(run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 200; }), 12.4, 0.1);
+    EXPECT_NEAR(
+        run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 82; }), 0.4,
+        0.03);
+    EXPECT_NEAR(
+        run.firstTime([](const auto& l) { return l["CarMover.curSpeed"].template get<float>() >= 200; }),
+        12.4, 0.1);
     EXPECT_FLOAT_EQ(run.lines.back()["CarMover.curSpeed"].get<float>(), 200);
 
     float speed = 0;
@@ -49,11 +54,13 @@ TEST(RaceRun, TheSuburbRoadClimbsTheGearsAndNeverEnds) {
             EXPECT_GT(d, 200);
             EXPECT_LT(d, 225);
         }
-        roadStates.insert({l["YolManager2.activeYolSetNo"].get<int>(), l["YolManager2.curYolRepeat"].get<int>()});
+        roadStates.insert(
+            {l["YolManager2.activeYolSetNo"].get<int>(), l["YolManager2.curYolRepeat"].get<int>()});
         emitters.insert(l["YolManager2.activefxNo"].get<int>());
     }
     EXPECT_EQ(gear, 7);
-    EXPECT_EQ(roadStates, (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}})) << "both sets, set 0 twice";
+    EXPECT_EQ(roadStates, (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}}))
+        << "both sets, set 0 twice";
     EXPECT_EQ(emitters, (std::set<int>{0, 1})) << "the rain leapfrogs";
     EXPECT_NEAR(run.at(19.9)["CameraShakerMover.carCameraDistance"].get<float>(), 205 + 150 / 18.0f, 0.01f)
         << "at 200 the camera keeps 205 + 150/18 behind";
@@ -66,8 +73,10 @@ TEST(RaceRun, TheDesertCarChangesLanesWithTheKeys) {
         "4.1 key tap 1\n"
         "7.0 key tap 4\n"
         "10.0 key tap 3\n";
-    GameRun run("practice_desert", 12, "CarMover.curLaneNo,CarMover.curentLane,CarMover.horizontal,CarMover.posX,YolManager2.activeYolSetNo",
-            script);
+    GameRun run(
+        "practice_desert", 12,
+        "CarMover.curLaneNo,CarMover.curentLane,CarMover.horizontal,CarMover.posX,YolManager2.activeYolSetNo",
+        script);
     ASSERT_EQ(run.exitCode, 0);
     struct Expect {
         double t;
@@ -88,7 +97,8 @@ TEST(RaceRun, BothRaceScenesRunWithTheirTraffic) {
         // The car may meet the traffic, and a race screen counts down first: the checks allow for both.
         GameRun run(scene, 12, "GameStateManager.gameState,CarMover.curSpeed,RandomCarSpawner.activeCount");
         ASSERT_EQ(run.exitCode, 0) << scene;
-        const double running = run.firstTime([](const auto& l) { return l["GameStateManager.gameState"] == "RUNNING"; });
+        const double running =
+            run.firstTime([](const auto& l) { return l["GameStateManager.gameState"] == "RUNNING"; });
         EXPECT_GE(running, 0) << scene;
         EXPECT_LT(running, 5) << scene;
         float fastest = 0;

@@ -12,7 +12,9 @@ using traffic_test::TrafficWorld;
 
 namespace {
 
-RocketMover* rocketIn(eng::World& world) { return world.findComponent<RocketMover>(); }
+RocketMover* rocketIn(eng::World& world) {
+    return world.findComponent<RocketMover>();
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ TEST(RocketMover, TheRKeyLaunchesFromTheLaunchPoint) {
     ASSERT_NE(rocket, nullptr);
     EXPECT_NEAR(rocket->transform().position().x, launch.x, 1e-3);
     EXPECT_NEAR(rocket->transform().position().y, launch.y, 1e-3);
-    EXPECT_NEAR(rocket->transform().position().z, launch.z, 50 * 3.23 / 60 + 1e-3);  // the car rolled on a frame
+    EXPECT_NEAR(rocket->transform().position().z, launch.z,
+                50 * 3.23 / 60 + 1e-3);  // the car rolled on a frame
 }
 
 // The first car it meets is switched off and an explosion shown there; the rocket is gone. The pool then
@@ -117,11 +120,13 @@ TEST(RocketMover, ARocketOutOfViewIsRemoved) {
     eng::Handle<RocketMover> h = rocketIn(w.world);
     ASSERT_TRUE(h);
     float lastZ = 0;
-    const double gone = w.until([&] {
-        RocketMover* r = h.get();
-        if (r && r->gameObject().activeSelf()) lastZ = r->transform().position().z;
-        return !r || !r->gameObject().activeSelf();
-    }, 10);
+    const double gone = w.until(
+        [&] {
+            RocketMover* r = h.get();
+            if (r && r->gameObject().activeSelf()) lastZ = r->transform().position().z;
+            return !r || !r->gameObject().activeSelf();
+        },
+        10);
     ASSERT_GT(gone, 0);
     const float cameraZ = w.world.findWithTag("MainCamera")->transform().position().z;
     EXPECT_GT(lastZ - cameraZ, 1300);  // the far plane is 1400 away

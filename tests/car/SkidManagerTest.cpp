@@ -39,7 +39,8 @@ TEST(SkidManager, OnlyAHardLeanAbove100LaysAMark) {
     struct Case {
         float speed, lean;
         bool left, right;
-    } cases[] = {{90, 1, false, false}, {110, 1, true, false}, {110, -1, false, true}, {110, 0.9f, false, false}};
+    } cases[] = {
+        {90, 1, false, false}, {110, 1, true, false}, {110, -1, false, true}, {110, 0.9f, false, false}};
     for (const Case& c : cases) {
         SkidRace r(c.speed);
         r.lean(c.lean, 6);

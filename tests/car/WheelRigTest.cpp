@@ -21,7 +21,8 @@ struct Rig {
     WheelRig rig;
 
     Rig() {
-        const char* m[5] = {"front_left_dummy", "front_right_dummy", "rear_left_dummy", "rear_right_dummy", "shadow_dummy"};
+        const char* m[5] = {"front_left_dummy", "front_right_dummy", "rear_left_dummy", "rear_right_dummy",
+                            "shadow_dummy"};
         const char* f[5] = {"front_left", "front_right", "rear_left", "rear_right", "shadow_car"};
         const char* w[4] = {"wheel_FL", "wheel_FR", "wheel_RL", "wheel_RR"};
         const glm::vec3 at[5] = {{-5, 2, 10}, {5, 2, 10}, {-5, 2, -12}, {5, 2, -12}, {0, 0, 0}};
@@ -34,7 +35,8 @@ struct Rig {
         holders[4]->transform().setLocalEulerAngles({10, 0, 0});
         for (int i = 0; i < 4; ++i) {
             wheels[i] = &world.createObject(w[i], &holders[i]->transform());
-            wheels[i]->transform().setLocalPosition({0, 0.1f * (i + 1), 0});  // FL 0.1, FR 0.2, RL 0.3, RR 0.4
+            wheels[i]->transform().setLocalPosition(
+                {0, 0.1f * (i + 1), 0});  // FL 0.1, FR 0.2, RL 0.3, RR 0.4
         }
         body.transform().setLocalPosition({-10, 0, 50});
         rig.setUp(root.transform(), "car");

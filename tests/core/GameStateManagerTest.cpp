@@ -16,8 +16,11 @@ TEST(GameStateManager, TheDesertHasItsOwnSceneEveryOtherLevelTheSuburbs) {
     struct Case {
         Level level;
         const char* scene;
-    } cases[] = {{Level::DESERT, "lvl_son3"}, {Level::SUBURB, "lvl_son2"}, {Level::SNOW, "lvl_son2"},
-                 {Level::CITY_NIGHT, "lvl_son2"}, {Level::RAINY, "lvl_son2"}};
+    } cases[] = {{Level::DESERT, "lvl_son3"},
+                 {Level::SUBURB, "lvl_son2"},
+                 {Level::SNOW, "lvl_son2"},
+                 {Level::CITY_NIGHT, "lvl_son2"},
+                 {Level::RAINY, "lvl_son2"}};
     for (const Case& c : cases) {
         GameStateManager::selectedLevel = c.level;
         EXPECT_EQ(GameStateManager::getSelectedLevelName(), c.scene);
@@ -147,11 +150,13 @@ TEST(GameStateManager, StateChangesAreHeardAtOnceWithWhereTheyCameFrom) {
     events.listen<CarHitStateChanged>(gsm, [&](const CarHitStateChanged& c) { note("hit", c.from, c.to); });
 
     race.frames(1);
-    EXPECT_EQ(heard, (std::vector<std::string>{"car BLINKING>GOING", "hit NONE>NONE", "game MAIN_MENU>STARTING"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"car BLINKING>GOING", "hit NONE>NONE", "game MAIN_MENU>STARTING"}));
     heard.clear();
     GameStateManager::changeState(race.world, GameState::RUNNING);
     GameStateManager::changeState(race.world, CarState::CRASHED);
     GameStateManager::changeState(race.world, GameState::FINISHED);
-    EXPECT_EQ(heard, (std::vector<std::string>{"game STARTING>RUNNING", "car GOING>CRASHED", "game RUNNING>FINISHED"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"game STARTING>RUNNING", "car GOING>CRASHED",
+                                               "game RUNNING>FINISHED"}));
     EXPECT_EQ(race.world.events().queued(), 0u) << "nothing waits for the event pass";
 }

@@ -3,12 +3,12 @@
 
 #include <fstream>
 
-#include "engine/platform/Device.h"
-#include "engine/ui/UILabel.h"
-#include "race/RaceScreenWorld.h"
 #include "devaids/FrameRate.h"
 #include "devaids/FrameRateToggle.h"
 #include "devaids/TakeScreenshot.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/UILabel.h"
+#include "race/RaceScreenWorld.h"
 
 namespace {
 

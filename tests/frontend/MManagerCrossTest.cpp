@@ -29,9 +29,10 @@ protected:
             return true;
         };
         services = std::make_unique<eng::AppServices>(
-            eng::AppServicesSettings{.remoteConfigUrl = server.url("/config"), .dataFolder = dataDir_}, &renderer_,
-            prefs_.get());
-        services->setInstalledApps(std::make_unique<eng::XdgInstalledApps>(std::vector<std::filesystem::path>{}));
+            eng::AppServicesSettings{.remoteConfigUrl = server.url("/config"), .dataFolder = dataDir_},
+            &renderer_, prefs_.get());
+        services->setInstalledApps(
+            std::make_unique<eng::XdgInstalledApps>(std::vector<std::filesystem::path>{}));
         eng::AppServices::setCurrent(services.get());
         world().addSystem(services.get());
     }
@@ -47,11 +48,18 @@ protected:
         eng::writePng(scratch / "p.png", eng::Image(16, 9, {30, 90, 200, 255}).view());
         json list = json::array();
         for (const auto& [id, location] : entries) {
-            server.set("/media/" + id + ".png", {.body = TempFolder::read(scratch / "p.png"), .type = "image/png"});
-            list.push_back({{"enabledAndroid", true}, {"location", location}, {"adType", "image"}, {"adId", id},
-                            {"adDisplayCount", 1}, {"sourceMediaAndroid", server.url("/media/" + id + ".png")},
-                            {"localFile", id + ".png"}, {"linkAndroid", "market://details?id=com.brevant." + id},
-                            {"appName", id}, {"appBundleIdAndroid", "com.brevant." + id}});
+            server.set("/media/" + id + ".png",
+                       {.body = TempFolder::read(scratch / "p.png"), .type = "image/png"});
+            list.push_back({{"enabledAndroid", true},
+                            {"location", location},
+                            {"adType", "image"},
+                            {"adId", id},
+                            {"adDisplayCount", 1},
+                            {"sourceMediaAndroid", server.url("/media/" + id + ".png")},
+                            {"localFile", id + ".png"},
+                            {"linkAndroid", "market://details?id=com.brevant." + id},
+                            {"appName", id},
+                            {"appBundleIdAndroid", "com.brevant." + id}});
         }
         server.set("/config", {.body = json{{"ads", json{{"ads", list}}.dump()}}.dump()});
     }
@@ -90,7 +98,7 @@ TEST_F(MenuCrossTest, TheMainCrossAndTheExitDialogShowThePromotedPicturesAndOpen
     EXPECT_FALSE(visible("Exit_Ad_2")) << "one exit entry: one picture";
     click("Exit_Ad_1");
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.brevant.harbour",
-                                                 "market://details?id=com.brevant.metro"}));
+                                                "market://details?id=com.brevant.metro"}));
 }
 
 TEST_F(MenuCrossTest, WithoutExitEntriesTheExitPictureIsTheFallbackAndOpensTheMakersFirstGame) {

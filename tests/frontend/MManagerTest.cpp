@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPanel.h"
 #include "frontend/MenuTestWorld.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/scene/Assets.h"
-#include "save/StringEncryptor.h"
-#include <fstream>
-#include <sstream>
 #include "save/SecureSaveGameManager.h"
+#include "save/StringEncryptor.h"
 #include "services/CrossPromoManager.h"
 #include "services/MyAdmobManager.h"
 
@@ -51,8 +51,8 @@ TEST_F(MenuTest, FirstStartShowsTheAgreementAndNoMainCrossThatVisitEvenAfterAgre
 TEST_F(MenuTest, AnAgreementThatDoesNotDecodeReadsAsNotGiven) {
     SecureSaveGameManager::saveAgreement(true);
     // Edit the value copy by hand: the two copies no longer agree.
-    eng::PreferenceStore::current()->setString(StringEncryptor::EncryptStr(SecureSaveGameManager::AGREEMENT()),
-                                               "garbage");
+    eng::PreferenceStore::current()->setString(
+        StringEncryptor::EncryptStr(SecureSaveGameManager::AGREEMENT()), "garbage");
     openMenu("menu", false);
     EXPECT_TRUE(visible("Agreement_Panel"));
 }
@@ -68,8 +68,10 @@ TEST_F(MenuTest, TheBackKeyFollowsTheMenuStateAndDoesNothingDuringAFade) {
                           Case{"Button_Play", "Dialog_Cars", 7}}) {
         SCOPED_TRACE(c.dialog);
         ASSERT_EQ(menu().currentMenu, 0);
-        if (c.open) click(c.open);
-        else back();  // the main menu's back key asks to quit
+        if (c.open)
+            click(c.open);
+        else
+            back();  // the main menu's back key asks to quit
         EXPECT_EQ(menu().currentMenu, -1);
         back();  // during the fade in: nothing
         settle();

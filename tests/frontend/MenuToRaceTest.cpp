@@ -4,8 +4,8 @@
 
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/scene/ObjectSearch.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/ObjectSearch.h"
 #include "frontend/MenuTestWorld.h"
 
 namespace {
@@ -44,10 +44,12 @@ TEST_F(MenuToRaceTest, MenuThenLiveryThreeThenTheDesertRacesTheCarInLiveryThree)
     for (size_t i = 0; i < renderer->materialCount(); ++i) {
         const std::string& name = renderer->materialName(i);
         if (name.find("chasis") != std::string::npos) {
-            EXPECT_EQ(renderer->material(i).mainTexture, textures.get("textures/cars/livery3_chasis.png")) << name;
+            EXPECT_EQ(renderer->material(i).mainTexture, textures.get("textures/cars/livery3_chasis.png"))
+                << name;
             ++dressed;
         } else if (name.find("fwing") != std::string::npos) {
-            EXPECT_EQ(renderer->material(i).mainTexture, textures.get("textures/cars/livery3_fwing.png")) << name;
+            EXPECT_EQ(renderer->material(i).mainTexture, textures.get("textures/cars/livery3_fwing.png"))
+                << name;
             ++dressed;
         }
     }

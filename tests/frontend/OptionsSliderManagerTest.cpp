@@ -85,7 +85,8 @@ TEST_F(MenuTest, TheMenusOptionsHoldTheComfortSettingsTooAndStoreThemAtOnce) {
     EXPECT_EQ(on<eng::UILabel>("Label_Shake_Value").key, "label_shake_full");
     click("Toggle_Battery_Saver");
     click("Button_Camera_Shake");
-    EXPECT_TRUE(fromDisk([] { return SaveGameManager::getBatterySaver(); })) << "stored before the dialog closes";
+    EXPECT_TRUE(fromDisk([] { return SaveGameManager::getBatterySaver(); }))
+        << "stored before the dialog closes";
     EXPECT_EQ(fromDisk([] { return SaveGameManager::getCameraShake(); }), "REDUCED");
     EXPECT_EQ(on<eng::UILabel>("Label_Shake_Value").key, "label_shake_reduced");
     EXPECT_EQ(eng::Device::frameRateCap(), ComfortOptions::BATTERY_SAVER_FPS);

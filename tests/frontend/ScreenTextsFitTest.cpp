@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
@@ -21,6 +20,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UILabel.h"

@@ -4,13 +4,13 @@
 
 #include "audio/SoundManager.h"
 #include "car/CarMover.h"
-#include "race/controls/DesktopControls.h"
 #include "core/GameStateManager.h"
 #include "engine/sound/AudioSource.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"
+#include "race/controls/DesktopControls.h"
 
 namespace {
 
@@ -134,7 +134,8 @@ TEST_F(DesktopRaceControlsTest, TheFirstHintNamesTheControlsOfTheDeviceUsedLast)
 
     // Remapped keys are the ones named, in the player's language.
     std::string error;
-    ASSERT_TRUE(world().input().actions().applySettings(R"({"keys": {"brake": ["Space"], "laneLeft": ["J"]}})", error));
+    ASSERT_TRUE(world().input().actions().applySettings(
+        R"({"keys": {"brake": ["Space"], "laneLeft": ["J"]}})", error));
     eng::Localization::shared().setLanguage("German");
     key(eng::Key::H, true);
     frame();

@@ -18,15 +18,21 @@ TEST(HUDManagerNoUI, SavedModesReadAsTheRaceUsesThem) {
     struct Accel {
         const char* saved;
         AccelerationMode mode;
-    } accel[] = {{"", AccelerationMode::MANUAL}, {"MANUAL", AccelerationMode::MANUAL}, {"AUTO", AccelerationMode::AUTO},
+    } accel[] = {{"", AccelerationMode::MANUAL},
+                 {"MANUAL", AccelerationMode::MANUAL},
+                 {"AUTO", AccelerationMode::AUTO},
                  {"manual", AccelerationMode::AUTO}};
-    for (const Accel& c : accel) EXPECT_EQ(HUDManagerNoUI::accelerationModeFromSaved(c.saved), c.mode) << c.saved;
+    for (const Accel& c : accel)
+        EXPECT_EQ(HUDManagerNoUI::accelerationModeFromSaved(c.saved), c.mode) << c.saved;
     struct Steer {
         const char* saved;
         ControllerMode mode;
-    } steer[] = {{"", ControllerMode::ANALOG}, {"TILT", ControllerMode::ANALOG}, {"TOUCH", ControllerMode::DIGITAL},
+    } steer[] = {{"", ControllerMode::ANALOG},
+                 {"TILT", ControllerMode::ANALOG},
+                 {"TOUCH", ControllerMode::DIGITAL},
                  {"WHEEL", ControllerMode::DIGITAL}};
-    for (const Steer& c : steer) EXPECT_EQ(HUDManagerNoUI::controllerModeFromSaved(c.saved), c.mode) << c.saved;
+    for (const Steer& c : steer)
+        EXPECT_EQ(HUDManagerNoUI::controllerModeFromSaved(c.saved), c.mode) << c.saved;
 }
 
 TEST(HUDManagerNoUI, TheRaceRunsAtOnceWithTiltAndManualWhenNothingIsSaved) {

@@ -365,7 +365,7 @@ TEST_F(HUDManagerTest, DialogCallbackThatNamesNoOperationIsLoggedAndTheBackKeySt
     back();
     EXPECT_TRUE(logged("noSuchDialogClosed"));
     EXPECT_TRUE(HUDManager::closeDialogCallback.empty());
-    EXPECT_EQ(hud().pauseMenu.curMenu, 0);  // the back key then did what it does without a dialog
+    EXPECT_EQ(hud().pauseMenu.curMenu, 0);          // the back key then did what it does without a dialog
     EXPECT_FALSE(hud().invoke("noSuchOperation"));  // by name, as UI data calls
 
     // A slide arrives and then calls its completion, once.

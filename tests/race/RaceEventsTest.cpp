@@ -10,8 +10,8 @@
 #include "car/CarMover.h"
 #include "core/GameStateManager.h"
 #include "core/Globals.h"
-#include "engine/sound/AudioSource.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSource.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"
 #include "traffic/RandomCarSpawner.h"
@@ -36,7 +36,9 @@ protected:
         spawner().nextSpawnTime = 1e9f;  // nothing placed but what a test places
     }
 
-    RandomCarSpawner& spawner() { return *world().find("RandomCarSpawner")->getComponent<RandomCarSpawner>(); }
+    RandomCarSpawner& spawner() {
+        return *world().find("RandomCarSpawner")->getComponent<RandomCarSpawner>();
+    }
     SoundManager& sound() { return *world().find("SoundManager")->getComponent<SoundManager>(); }
     TrafficMover& traffic() {
         TrafficMover* tm = nullptr;
@@ -101,7 +103,8 @@ TEST_F(RaceEventsTest, ContactsAreHeardInTheirFrameAndTheCrashEndsTheRunAtTheNex
         car().curSpeed = 60;
         car().transform().setPosition({-10, car().transform().position().y, car().getPosZ()});
         place(1, car().getFrontLength() + 14, c.trafficSpeed);  // in the player's lane, just ahead
-        const long contact = frameWhen([&] { return played(sound().audioHits) > hits || played(sound().audioCrash) > crashes; });
+        const long contact = frameWhen(
+            [&] { return played(sound().audioHits) > hits || played(sound().audioCrash) > crashes; });
         ASSERT_GT(contact, 0);
         EXPECT_EQ(GameStateManager::carState, c.crash ? CarState::CRASHED : CarState::GOING);
         EXPECT_EQ(played(sound().audioCrash), crashes + (c.crash ? 1u : 0u));

@@ -162,7 +162,8 @@ TEST_P(RaceLayoutTest, TheControlsAndDisplaysStayOnScreenClearOfEachOtherAndOfTh
         << shape.name << ": the countdown " << text(countdown) << " runs over the lane hint "
         << text(drawn("Arrows_Hint"));
     for (const char* display : {"Pause_Button", "Panel_Score", "Panel_Speed"})
-        EXPECT_FALSE(overlap(countdown, drawn(display))) << shape.name << ": the countdown covers " << display;
+        EXPECT_FALSE(overlap(countdown, drawn(display)))
+            << shape.name << ": the countdown covers " << display;
     startRace();
     // The lane hint of the race's first seconds covers neither the car nor a control.
     ASSERT_TRUE(shown("Arrows_Hint"));

@@ -175,7 +175,8 @@ TEST(RaceScreenRun, AShortGoldenRaceKeepsItsTrace) {
     const uint64_t hash = fnv1a(run.text);
     EXPECT_EQ(hash, kGolden) << "the golden race's trace has changed: 0x" << std::hex << hash;
     // What the race must hold whatever the hash: it was raced, scored and paused.
-    EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.curScore"].template get<float>() > 0; }), nullptr);
+    EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.curScore"].template get<float>() > 0; }),
+              nullptr);
     EXPECT_NE(run.first([](const auto& l) { return l["HUDManager.paused"] == true; }), nullptr);
 }
 

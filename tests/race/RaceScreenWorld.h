@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "engine/ui/UISystem.h"
 #include "save/zuStorage.h"
-#include "services/GPGSManager.h"
 #include "services/AdNetwork.h"
+#include "services/GPGSManager.h"
 #include "services/MyVideoAdManager.h"
 #include "support/TempAssets.h"
 

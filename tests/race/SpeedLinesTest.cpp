@@ -16,7 +16,8 @@ protected:
     float brightest() {
         float most = 0;
         for (int i = 0; i < lines().lines; ++i)
-            most = std::max(most, object("Speed_Lines_" + std::to_string(i)).getComponent<eng::UISprite>()->alpha);
+            most = std::max(most,
+                            object("Speed_Lines_" + std::to_string(i)).getComponent<eng::UISprite>()->alpha);
         return most;
     }
 };

@@ -10,9 +10,9 @@
 
 #include "audio/SoundManager.h"
 #include "car/RaceFixture.h"
-#include "engine/sound/AudioSystem.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "support/TempAssets.h"
 
 namespace {
@@ -22,8 +22,8 @@ constexpr float kPiece = 200, kPass = 130;
 struct RoadOptions {
     std::vector<int> pieces{4, 3};  // pieces per set
     std::string repeats = "[2, 1]";
-    std::string flags;              // more YolManager2 fields, each followed by a comma
-    std::string extraObjects;       // more scene objects, each followed by a comma
+    std::string flags;         // more YolManager2 fields, each followed by a comma
+    std::string extraObjects;  // more scene objects, each followed by a comma
 };
 
 std::string roadScene(const RoadOptions& o) {
@@ -39,12 +39,13 @@ std::string roadScene(const RoadOptions& o) {
             s += R"({"name": ")" + name + R"(", "position": )" + pos + "},";
             names += (names.empty() ? "\"" : ", \"") + name + "\"";
         }
-        s += R"({"name": "set)" + std::to_string(set) + R"(", "components": [{"type": "YolSet", "yolParcalari": [)" +
-             names + "]}]},";
+        s += R"({"name": "set)" + std::to_string(set) +
+             R"(", "components": [{"type": "YolSet", "yolParcalari": [)" + names + "]}]},";
         sets += (sets.empty() ? "\"set" : ", \"set") + std::to_string(set) + "\"";
     }
-    s += R"({"name": "YolManager2", "components": [{"type": "YolManager2", )" + o.flags + R"("yolRepeats": )" + o.repeats +
-         R"(, "yolSetleri": [)" + sets + R"(], "yolFarkToPass": 130, "yollarArasiFark": 200}]}]})";
+    s += R"({"name": "YolManager2", "components": [{"type": "YolManager2", )" + o.flags +
+         R"("yolRepeats": )" + o.repeats + R"(, "yolSetleri": [)" + sets +
+         R"(], "yolFarkToPass": 130, "yollarArasiFark": 200}]}]})";
     return s;
 }
 
@@ -106,8 +107,8 @@ TEST(YolManager2, SetsCycleTheirRepeatsAndTheChainNeverHasAGap) {
             passed.push_back((*set)[static_cast<size_t>(before)]->name());
         ASSERT_TRUE(road.covered(350)) << "gap at step " << i;
     }
-    const std::vector<std::string> expected{"p0_0", "p0_1", "p0_2", "p0_3", "p0_0", "p0_1", "p0_2", "p0_3",
-                                            "p1_0", "p1_1", "p1_2", "p0_0"};
+    const std::vector<std::string> expected{"p0_0", "p0_1", "p0_2", "p0_3", "p0_0", "p0_1",
+                                            "p0_2", "p0_3", "p1_0", "p1_1", "p1_2", "p0_0"};
     ASSERT_GE(passed.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(passed.begin(), passed.begin() + 12), expected);
     EXPECT_EQ(road.manager->activeYolSetNo, 0) << "after the last set the first comes back";
@@ -188,9 +189,12 @@ TEST(YolManager2, NightPutsOneParkedCarOnEachSide) {
     const std::string cars = R"({"name": "parked", "children": [
         {"name": "l0", "position": [1, 2, 3]}, {"name": "l1", "position": [1, 2, 3]},
         {"name": "r0", "position": [4, 5, 6]}, {"name": "r1", "position": [4, 5, 6]}]},)";
-    const std::string fields = R"("leftCars": ["parked/l0", "parked/l1"], "rightCars": ["parked/r0", "parked/r1"],
+    const std::string fields =
+        R"("leftCars": ["parked/l0", "parked/l1"], "rightCars": ["parked/r0", "parked/r1"],
         "leftCarPosition": [-56, 0, 30], "rightCarPosition": [56, 0, -40], )";
-    auto at = [](Road& r, const char* name) { return r.world.find(std::string("parked/") + name)->transform().localPosition(); };
+    auto at = [](Road& r, const char* name) {
+        return r.world.find(std::string("parked/") + name)->transform().localPosition();
+    };
 
     Road day({.flags = fields, .extraObjects = cars});
     EXPECT_EQ(at(day, "l0"), glm::vec3(1, 2, 3)) << "by day the parked cars are not touched";
@@ -207,7 +211,8 @@ TEST(YolManager2, NightPutsOneParkedCarOnEachSide) {
 }
 
 TEST(YolManager2, ThunderEveryFourToNineteenSecondsWhileItRains) {
-    Road road({.flags = R"("rainOn": true, )", .extraObjects = R"({"name": "SoundManager", "prefab": "audio/race_sound_manager"},)"});
+    Road road({.flags = R"("rainOn": true, )",
+               .extraObjects = R"({"name": "SoundManager", "prefab": "audio/race_sound_manager"},)"});
     eng::AudioSource* thunder = road.world.find("SoundManager/Thunder")->getComponent<eng::AudioSource>();
     auto claps = [&] { return eng::AudioSystem::activeBackend().oneShotsPlayed(thunder->sourceId()); };
     std::vector<double> resets;

@@ -249,8 +249,8 @@ TEST_F(SaveConfigTest, AConfigurationOfTheWrongFormIsRefused) {
         {"identifier with a capital", productText(good, kAlphabet, "vcthywrA07q", "crh94q04ddhz")},
         {"identifier repeated", productText(good, kAlphabet, "vcthywra07q", "knutmtb6gryb")},
         {"nested without end", R"({"save": {"cipher": )" + std::string(100000, '[')},
-        {"larger than a product file", productText(good, kAlphabet, "vcthywra07q", "crh94q04ddhz") +
-                                           std::string(2 << 20, ' ')},
+        {"larger than a product file",
+         productText(good, kAlphabet, "vcthywra07q", "crh94q04ddhz") + std::string(2 << 20, ' ')},
     };
     for (const auto& [what, text] : cases) {
         EXPECT_FALSE(loadText(text)) << what;

@@ -40,13 +40,14 @@ TEST(Ads, MembersThatDoNotFitReadAsTheirDefaults) {
         const char* adId;
     };
     const std::string longText = std::string(Ad::MAX_TEXT + 1, 'a');
-    for (const Case& c : {Case{R"("adDelay": "30")", 0, false, ""}, Case{R"("adDelay": 30.0)", 30, false, ""},
-                          Case{R"("adDelay": 30.5)", 0, false, ""}, Case{R"("adDelay": 99999999999999999999)", 0, false, ""},
-                          Case{R"("adDelay": -2147483649)", 0, false, ""}, Case{R"("adDelay": -5)", -5, false, ""},
-                          Case{R"("adDelay": 1e308)", 0, false, ""}, Case{R"("adDelay": null)", 0, false, ""},
-                          Case{R"("enabledAndroid": "true")", 0, false, ""}, Case{R"("enabledAndroid": 1)", 0, false, ""},
-                          Case{R"("adId": 7)", 0, false, ""}, Case{R"("adId": ["x"])", 0, false, ""},
-                          Case{R"("adId": {"a": [[[[[[["deep"]]]]]]]})", 0, false, ""}}) {
+    for (const Case& c :
+         {Case{R"("adDelay": "30")", 0, false, ""}, Case{R"("adDelay": 30.0)", 30, false, ""},
+          Case{R"("adDelay": 30.5)", 0, false, ""}, Case{R"("adDelay": 99999999999999999999)", 0, false, ""},
+          Case{R"("adDelay": -2147483649)", 0, false, ""}, Case{R"("adDelay": -5)", -5, false, ""},
+          Case{R"("adDelay": 1e308)", 0, false, ""}, Case{R"("adDelay": null)", 0, false, ""},
+          Case{R"("enabledAndroid": "true")", 0, false, ""}, Case{R"("enabledAndroid": 1)", 0, false, ""},
+          Case{R"("adId": 7)", 0, false, ""}, Case{R"("adId": ["x"])", 0, false, ""},
+          Case{R"("adId": {"a": [[[[[[["deep"]]]]]]]})", 0, false, ""}}) {
         auto list = Ads::Parse(std::string(R"({"ads": [{)") + c.member + "}]}");
         ASSERT_TRUE(list) << c.member;
         ASSERT_EQ(list->ads.size(), 1u) << c.member;
@@ -60,9 +61,10 @@ TEST(Ads, MembersThatDoNotFitReadAsTheirDefaults) {
 }
 
 TEST(Ads, TextsThatAreNoListGiveNothingAndOddEntriesAreDropped) {
-    for (const std::string& text : {std::string(""), std::string("not json"), std::string("[]"), std::string("{}"),
-                                    std::string(R"({"ads": {}})"), std::string(R"({"ads": "[]"})"),
-                                    std::string("{\"ads\": [{\"adId\": \"\xff\"}]}"), std::string(Ads::MAX_TEXT + 1, ' ')}) {
+    for (const std::string& text :
+         {std::string(""), std::string("not json"), std::string("[]"), std::string("{}"),
+          std::string(R"({"ads": {}})"), std::string(R"({"ads": "[]"})"),
+          std::string("{\"ads\": [{\"adId\": \"\xff\"}]}"), std::string(Ads::MAX_TEXT + 1, ' ')}) {
         std::string error;
         EXPECT_FALSE(Ads::Parse(text, &error)) << text.substr(0, 40);
         EXPECT_FALSE(error.empty());
@@ -73,7 +75,8 @@ TEST(Ads, TextsThatAreNoListGiveNothingAndOddEntriesAreDropped) {
     EXPECT_EQ(mixed->ads[0].adId, "kept");
 
     // Deep nesting costs no more than its length: 400 000 brackets parse and are dropped.
-    std::string deep = R"({"ads": [{"adId": "a", "x": )" + std::string(400'000, '[') + std::string(400'000, ']') + "}]}";
+    std::string deep =
+        R"({"ads": [{"adId": "a", "x": )" + std::string(400'000, '[') + std::string(400'000, ']') + "}]}";
     auto survived = Ads::Parse(deep);
     ASSERT_TRUE(survived);
     EXPECT_EQ(survived->ads[0].adId, "a");

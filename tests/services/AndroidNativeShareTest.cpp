@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene/ObjectSearch.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/ObjectSearch.h"
 #include "engine/ui/UILabel.h"
 #include "race/HUDManager.h"
 #include "race/RaceScreenWorld.h"

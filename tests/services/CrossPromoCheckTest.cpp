@@ -13,9 +13,10 @@ class CrossPromoCheckTest : public CrossPromoWorld {
 protected:
     eng::GameObject& object(const std::string& path) {
         eng::GameObject* o = nullptr;
-        world->forEachComponent(eng::TypeRegistry::instance().infoFor<eng::UISprite>(), [&](eng::Component& c) {
-            if (c.gameObject().name() == path) o = &c.gameObject();
-        });
+        world->forEachComponent(eng::TypeRegistry::instance().infoFor<eng::UISprite>(),
+                                [&](eng::Component& c) {
+                                    if (c.gameObject().name() == path) o = &c.gameObject();
+                                });
         EXPECT_TRUE(o) << path;
         return *o;
     }
@@ -43,7 +44,7 @@ TEST_F(CrossPromoCheckTest, TheCheckSceneShowsWhatTheServiceOffersAndATapOpensTh
     eng::ui::sendClick(object("Main_Picture"));
     eng::ui::sendClick(object("Exit_Picture_2"));
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.brevant.harbor",
-                                                 "market://details?id=com.brevant.metro"}));
+                                                "market://details?id=com.brevant.metro"}));
 }
 
 TEST_F(CrossPromoCheckTest, WithoutTheServiceTheCheckSaysSoAndShowsNoPicture) {

@@ -16,7 +16,8 @@ constexpr int64_t MINUTE = 60 * DateTime::TICKS_PER_SECOND;
 class CrossPromoManagerTest : public CrossPromoWorld {
 protected:
     // The manager as the game starts it, run until the client is ready.
-    CrossPromoManager& started(const std::vector<json>& entries, const std::function<void(CrossPromoManager&)>& setUp = {}) {
+    CrossPromoManager& started(const std::vector<json>& entries,
+                               const std::function<void(CrossPromoManager&)>& setUp = {}) {
         serve(entries);
         CrossPromoManager& m = manager(setUp);
         EXPECT_TRUE(runUntil([&] { return CrossPromoManager::IsInitialized(); }));
@@ -47,16 +48,19 @@ protected:
 TEST_F(CrossPromoManagerTest, TheManagerStartsTheClientWithTheGamesConfiguration) {
     TempFolder pictures{"builtin"};
     eng::writePng(pictures / "harbor.png", eng::Image(4, 4, {9, 9, 9, 255}).view());
-    CrossPromoManager& m = started({entry("harbor"), with(entry("own"), "appBundleIdAndroid", services_test::OWN_PACKAGE)},
-                                   [&](CrossPromoManager& m) {
-                                       m.remoteExpireHour = 2;
-                                       m.remoteExpireMinute = 30;
-                                       m.hardCachedAds = {{"harbor", eng::TextureRef{(pictures / "harbor.png").string()}}};
-                                   });
-    EXPECT_EQ(CrossPromoManager::appBundleId, ProductConfig::current().packageId) << "the product's package by default";
+    CrossPromoManager& m =
+        started({entry("harbor"), with(entry("own"), "appBundleIdAndroid", services_test::OWN_PACKAGE)},
+                [&](CrossPromoManager& m) {
+                    m.remoteExpireHour = 2;
+                    m.remoteExpireMinute = 30;
+                    m.hardCachedAds = {{"harbor", eng::TextureRef{(pictures / "harbor.png").string()}}};
+                });
+    EXPECT_EQ(CrossPromoManager::appBundleId, ProductConfig::current().packageId)
+        << "the product's package by default";
     const VelmoConfig& config = VelmoHandler::Current()->Config();
     EXPECT_EQ(config.RemoteConfigExpiration(), std::chrono::minutes(150));
-    EXPECT_EQ(std::vector<std::string>(config.ExcludeDownloadAdList().begin(), config.ExcludeDownloadAdList().end()),
+    EXPECT_EQ(std::vector<std::string>(config.ExcludeDownloadAdList().begin(),
+                                       config.ExcludeDownloadAdList().end()),
               std::vector<std::string>{"harbor"});
     EXPECT_EQ(config.IgnoredAppBundleId(), services_test::OWN_PACKAGE);
     EXPECT_FALSE(VelmoHandler::LogDebug) << "the manager quiets the client";
@@ -67,10 +71,10 @@ TEST_F(CrossPromoManagerTest, TheManagerStartsTheClientWithTheGamesConfiguration
 TEST_F(CrossPromoManagerTest, TheDisplayPolicyOverCountsDelaysAndDays) {
     CrossPromoManager& m = started({entry("harbor")}, [](CrossPromoManager& m) { m.LogDebug = true; });
     struct Step {
-        int64_t minute;        // since the first check
+        int64_t minute;  // since the first check
         bool repeat;
         int max;
-        int delay;             // of the display that follows a yes
+        int delay;  // of the display that follows a yes
         bool expected;
     };
     // One entry seen through a simulated day and a half, for each rule in turn (the stored values are
@@ -79,11 +83,20 @@ TEST_F(CrossPromoManagerTest, TheDisplayPolicyOverCountsDelaysAndDays) {
         // adDisplayCount 0: never offered.
         {{0, false, 0, 0, false}, {60 * 48, false, 0, 0, false}},
         // adDelay 30: not again for 30 minutes.
-        {{0, false, 5, 30, true}, {1, false, 5, 30, false}, {29, false, 5, 30, false}, {30, false, 5, 30, true},
-         {45, false, 5, 30, false}, {60, false, 5, 30, true}},
+        {{0, false, 5, 30, true},
+         {1, false, 5, 30, false},
+         {29, false, 5, 30, false},
+         {30, false, 5, 30, true},
+         {45, false, 5, 30, false},
+         {60, false, 5, 30, true}},
         // Each day, at most 2: twice, then refused until 24 hours after the first display, then again.
-        {{0, true, 2, 0, true}, {10, true, 2, 0, true}, {20, true, 2, 0, false}, {60 * 24, true, 2, 0, false},
-         {60 * 24 + 1, true, 2, 0, true}, {60 * 24 + 2, true, 2, 0, true}, {60 * 24 + 3, true, 2, 0, false}},
+        {{0, true, 2, 0, true},
+         {10, true, 2, 0, true},
+         {20, true, 2, 0, false},
+         {60 * 24, true, 2, 0, false},
+         {60 * 24 + 1, true, 2, 0, true},
+         {60 * 24 + 2, true, 2, 0, true},
+         {60 * 24 + 3, true, 2, 0, false}},
         // Not each day: 2 in all.
         {{0, false, 2, 0, true}, {10, false, 2, 0, true}, {60 * 24 * 3, false, 2, 0, false}},
     };
@@ -173,12 +186,14 @@ TEST_F(CrossPromoManagerTest, AnEntryWithABuiltInPictureIsShownWithItWithoutADow
     std::shared_ptr<CrossObject> cross = m.GetMainCrossObject();
     ASSERT_TRUE(cross);
     EXPECT_EQ(cross->adId, "harbor") << "the entry whose download failed is not offered";
-    EXPECT_EQ(renderer.textureSize(cross->GetTexture()), glm::ivec2(6, 3)) << "the last built-in picture of the id";
+    EXPECT_EQ(renderer.textureSize(cross->GetTexture()), glm::ivec2(6, 3))
+        << "the last built-in picture of the id";
 }
 
 TEST_F(CrossPromoManagerTest, ExitPicturesInListOrderAndTheLastIcon) {
-    CrossPromoManager& m = started({entry("e1", "exit"), with(entry("ev", "exit"), "adType", "video"), entry("main"),
-                                    entry("e2", "exit"), entry("i1", "icon"), with(entry("i2", "icon"), "adType", "video")});
+    CrossPromoManager& m =
+        started({entry("e1", "exit"), with(entry("ev", "exit"), "adType", "video"), entry("main"),
+                 entry("e2", "exit"), entry("i1", "icon"), with(entry("i2", "icon"), "adType", "video")});
     std::vector<std::shared_ptr<CrossObject>> exits = m.GetExitCrossObjects();
     ASSERT_EQ(exits.size(), 2u);
     EXPECT_EQ(exits[0]->name, "Game e1");
@@ -237,8 +252,8 @@ TEST_F(CrossPromoManagerTest, TheThreeEventsCarryTheGameAndTheEntry) {
 }
 
 TEST_F(CrossPromoManagerTest, OnlyWebAndStoreLinksAreOpened) {
-    for (const char* good : {"https://example.com/game", "http://example.com", "market://details?id=com.brevant.x",
-                             "HTTPS://EXAMPLE.COM"})
+    for (const char* good : {"https://example.com/game", "http://example.com",
+                             "market://details?id=com.brevant.x", "HTTPS://EXAMPLE.COM"})
         EXPECT_TRUE(CrossPromoManager::OpenLink(good)) << good;
     for (const char* bad : {"", "mailto:player@example.com", "javascript:alert(1)", "file:///etc/passwd",
                             "intent://x#Intent;end", "sms:123", "market", "/usr/bin/xterm", "httpx://a"})

@@ -68,12 +68,17 @@ protected:
 
     // An entry of the maker's list; the picture is served at /media/<id>.png.
     json entry(const std::string& id, const std::string& location = "main") const {
-        return {{"enabledAndroid", true},          {"location", location},
+        return {{"enabledAndroid", true},
+                {"location", location},
                 {"sourceMediaAndroid", server.url("/media/" + id + ".png")},
-                {"localFile", id + ".png"},        {"linkAndroid", "market://details?id=com.brevant." + id},
-                {"adDelay", 0},                    {"adDisplayCount", 3},
-                {"adRepeatEachDay", false},        {"adId", id},
-                {"adType", "image"},               {"appName", "Game " + id},
+                {"localFile", id + ".png"},
+                {"linkAndroid", "market://details?id=com.brevant." + id},
+                {"adDelay", 0},
+                {"adDisplayCount", 3},
+                {"adRepeatEachDay", false},
+                {"adId", id},
+                {"adType", "image"},
+                {"appName", "Game " + id},
                 {"appBundleIdAndroid", "com.brevant." + id}};
     }
     // Serves the list and a picture for each entry whose media lives on this server.
@@ -83,7 +88,8 @@ protected:
         for (const json& e : entries) {
             const std::string url = e.value("sourceMediaAndroid", "");
             const std::string prefix = server.url("/media/");
-            if (url.rfind(prefix, 0) == 0) server.set(url.substr(server.url("").size()), {.body = png(8, 4), .type = "image/png"});
+            if (url.rfind(prefix, 0) == 0)
+                server.set(url.substr(server.url("").size()), {.body = png(8, 4), .type = "image/png"});
         }
     }
     void serveConfig(const std::string& adsText) {
@@ -94,12 +100,15 @@ protected:
         eng::writePng(scratch / "p.png", eng::Image(w, h, {30, 90, 200, 255}).view());
         return TempFolder::read(scratch / "p.png");
     }
-    void installApp(const std::string& packageId) { TempFolder::write(apps / (packageId + ".desktop"), "[Desktop Entry]\n"); }
+    void installApp(const std::string& packageId) {
+        TempFolder::write(apps / (packageId + ".desktop"), "[Desktop Entry]\n");
+    }
 
     // The client started as the game starts it (the manager's configuration is passed by its tests).
     VelmoHandler& client(std::optional<VelmoConfig> config = VelmoConfig().IgnoreAppBundleId(OWN_PACKAGE)) {
         VelmoHandler* h = VelmoHandler::Instance(*world);
-        h->downloadLimits = {.connectSeconds = 1, .totalSeconds = 0.6, .maxBodyBytes = 256 * 1024, .maxRedirects = 2};
+        h->downloadLimits = {
+            .connectSeconds = 1, .totalSeconds = 0.6, .maxBodyBytes = 256 * 1024, .maxRedirects = 2};
         h->Initialize(std::move(config));
         return *h;
     }
@@ -114,7 +123,8 @@ protected:
     void frame(double seconds = 1.0 / 60.0) { world->frame(seconds); }
     // Frames of frameSeconds of game time, a millisecond of real time apart, until the condition holds;
     // false after maxSeconds of real time.
-    bool runUntil(const std::function<bool()>& condition, double maxSeconds = 10, double frameSeconds = 1.0 / 60.0) {
+    bool runUntil(const std::function<bool()>& condition, double maxSeconds = 10,
+                  double frameSeconds = 1.0 / 60.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -141,8 +151,8 @@ protected:
     std::set<std::string> cacheFiles() const {
         std::set<std::string> names;
         std::error_code ec;
-        for (auto it = std::filesystem::directory_iterator(cache(), ec); it != std::filesystem::directory_iterator();
-             it.increment(ec))
+        for (auto it = std::filesystem::directory_iterator(cache(), ec);
+             it != std::filesystem::directory_iterator(); it.increment(ec))
             names.insert(it->path().filename().string());
         return names;
     }
@@ -185,9 +195,10 @@ private:
         eng::PreferenceStore::setCurrent(prefs.get());
         graphics = std::make_unique<eng::GraphicsSystem>(renderer);
         services = std::make_unique<eng::AppServices>(
-            eng::AppServicesSettings{.remoteConfigUrl = server.url("/config"), .dataFolder = data.path()}, &renderer,
-            prefs.get());
-        services->setInstalledApps(std::make_unique<eng::XdgInstalledApps>(std::vector<std::filesystem::path>{apps.path()}));
+            eng::AppServicesSettings{.remoteConfigUrl = server.url("/config"), .dataFolder = data.path()},
+            &renderer, prefs.get());
+        services->setInstalledApps(
+            std::make_unique<eng::XdgInstalledApps>(std::vector<std::filesystem::path>{apps.path()}));
         eng::AppServices::setCurrent(services.get());
         world = std::make_unique<eng::World>();
         world->addSystem(graphics.get());

@@ -34,7 +34,8 @@ TEST_F(VelmoHandlerTest, OnlyEntriesThatApplyHereBecomeReadyInListOrder) {
     video["adType"] = "video";
     serve({disabled, own, installed, noLink, builtIn, noPicture, noFile, entry("plain"), video});
 
-    VelmoHandler& h = client(VelmoConfig().IgnoreAppBundleId(services_test::OWN_PACKAGE).ExcludeDownloadAdIds({{"builtin"}}));
+    VelmoHandler& h = client(
+        VelmoConfig().IgnoreAppBundleId(services_test::OWN_PACKAGE).ExcludeDownloadAdIds({{"builtin"}}));
     ASSERT_TRUE(runUntil([&] { return h.IsReady(); }));
     EXPECT_EQ(readyIds(), (std::vector<std::string>{"builtin", "plain", "video"}));
     EXPECT_FALSE(readyEntry("builtin")->GetTexture());
@@ -62,7 +63,10 @@ TEST_F(VelmoHandlerTest, AListWhoseEntriesAreAllSkippedStillMakesTheClientReady)
 TEST_F(VelmoHandlerTest, ASecondStartLoadsTheCachedPicturesWithoutDownloading) {
     serve({entry("harbor"), entry("sky", "exit"), entry("canyon", "exit")});
     ASSERT_TRUE(runUntil([&] { return client().IsReady(); }));
-    auto downloads = [&] { return server.hits("/media/harbor.png") + server.hits("/media/sky.png") + server.hits("/media/canyon.png"); };
+    auto downloads = [&] {
+        return server.hits("/media/harbor.png") + server.hits("/media/sky.png") +
+               server.hits("/media/canyon.png");
+    };
     EXPECT_EQ(downloads(), 3);
     EXPECT_EQ(cacheFiles(), (Names{"canyon.png", "harbor.png", "sky.png"}));
 
@@ -144,7 +148,8 @@ TEST_F(VelmoHandlerTest, DiagnosticLinesCarryTheRealTimeSinceStart) {
 // written outside the cache folder.
 TEST_F(VelmoHandlerTest, NetworkAndListFaultsDropTheEntryAndWriteNothingOutsideTheCache) {
     FaultServer reset(FaultServer::Fault::ResetMidBody), silent(FaultServer::Fault::NeverAnswer),
-        drip(FaultServer::Fault::SlowDrip), truncated(FaultServer::Fault::Truncated), endless(FaultServer::Fault::Endless);
+        drip(FaultServer::Fault::SlowDrip), truncated(FaultServer::Fault::Truncated),
+        endless(FaultServer::Fault::Endless);
     TempFolder outside{"cross-outside"};
     TempFolder::write(outside / "precious.png", "not yours");
     ASSERT_FALSE(std::filesystem::exists("/etc/x"));
@@ -154,7 +159,9 @@ TEST_F(VelmoHandlerTest, NetworkAndListFaultsDropTheEntryAndWriteNothingOutsideT
         Names cacheAfter;
     };
     const Case cases[] = {
-        {"connection refused", [](json& e) { e["sourceMediaAndroid"] = FaultServer::refusedUrl(); }, {"good.png"}},
+        {"connection refused",
+         [](json& e) { e["sourceMediaAndroid"] = FaultServer::refusedUrl(); },
+         {"good.png"}},
         {"reset mid-body", [&](json& e) { e["sourceMediaAndroid"] = reset.url(); }, {"good.png"}},
         {"never answers", [&](json& e) { e["sourceMediaAndroid"] = silent.url(); }, {"good.png"}},
         {"slow drip", [&](json& e) { e["sourceMediaAndroid"] = drip.url(); }, {"good.png"}},
@@ -182,8 +189,8 @@ TEST_F(VelmoHandlerTest, NetworkAndListFaultsDropTheEntryAndWriteNothingOutsideT
         EXPECT_EQ(cacheFiles(), c.cacheAfter) << c.what;
         const Names written = data.files();
         for (const std::string& file : written)
-            EXPECT_TRUE(file.rfind("Velmo_AdCache/", 0) == 0 || file == "remote_config.json" || file == "prefs.json" ||
-                        file == "analytics.jsonl")
+            EXPECT_TRUE(file.rfind("Velmo_AdCache/", 0) == 0 || file == "remote_config.json" ||
+                        file == "prefs.json" || file == "analytics.jsonl")
                 << c.what << " wrote " << file;
         EXPECT_FALSE(std::filesystem::exists("/etc/x")) << c.what;
         EXPECT_EQ(outside.files(), Names{"precious.png"}) << c.what;
@@ -280,8 +287,8 @@ TEST_F(VelmoHandlerTest, FramesGoOnWhileTheServerHoldsAPictureBack) {
 TEST(VelmoHandlerNames, OnlyPlainFileNamesBecomeCacheFiles) {
     for (const char* good : {"harbor.png", "a", "Sky Courier 2.jpg", "x.y.z", "élan.png"})
         EXPECT_TRUE(VelmoHandler::IsPlainFileName(good)) << good;
-    for (const char* bad : {"", ".", "..", "../x.png", "/etc/x", "a/b.png", "a\\b.png", "..png", "x..", "a\tb",
-                            "a\x7f", "a\nb"})
+    for (const char* bad : {"", ".", "..", "../x.png", "/etc/x", "a/b.png", "a\\b.png", "..png", "x..",
+                            "a\tb", "a\x7f", "a\nb"})
         EXPECT_FALSE(VelmoHandler::IsPlainFileName(bad)) << bad;
     EXPECT_TRUE(VelmoHandler::IsPlainFileName(std::string(128, 'a')));
     EXPECT_FALSE(VelmoHandler::IsPlainFileName(std::string(129, 'a')));

@@ -45,7 +45,8 @@ public:
         for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
-            if (!it->is_directory() || it->is_symlink()) out.insert(std::filesystem::relative(it->path(), path_).string());
+            if (!it->is_directory() || it->is_symlink())
+                out.insert(std::filesystem::relative(it->path(), path_).string());
         }
         return out;
     }

@@ -66,7 +66,8 @@ TEST(AmbulanceController, TheLightsTakeTurnsEveryHalfSecondWithTheSirenPlaying) 
     EXPECT_EQ(a.lit(), 'L');
     EXPECT_TRUE(a.sound.isPlaying());
     EXPECT_EQ(a.sound.clipName(), "sounds/siren");
-    EXPECT_EQ(a.watch(2.0), "LLLLRRRRRLLLLLRRRRRL");  // sampled at 0.1, 0.2, ...: the flips fall at 0.5, 1.0, 1.5
+    EXPECT_EQ(a.watch(2.0),
+              "LLLLRRRRRLLLLLRRRRRL");  // sampled at 0.1, 0.2, ...: the flips fall at 0.5, 1.0, 1.5
 }
 
 // Off and on again within half a second: the new sequence ends at once and the first carries on, so

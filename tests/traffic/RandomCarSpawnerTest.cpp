@@ -29,7 +29,8 @@ TEST(RandomCarSpawnerLanes, FourLanesFromLeftToRightOrALoadError) {
     for (const Case& c : cases) {
         testing_support::TempAssets assets;
         assets.write("scenes/lanes", std::string(R"({"objects": [{"name": "RandomCarSpawner", "components": [
-            {"type": "RandomCarSpawner", "lanes": )") + c.lanes + "}]}]}");
+            {"type": "RandomCarSpawner", "lanes": )") +
+                                         c.lanes + "}]}]}");
         eng::World world;
         if (!c.error) {
             world.loadSceneNow("lanes");
@@ -56,7 +57,9 @@ TEST(RandomCarSpawnerTemplates, TheRaceScenesBuildTheirPools) {
         const RandomCarSpawner* spawner = world.findComponent<RandomCarSpawner>();
         ASSERT_TRUE(spawner->traffics) << scene;
         EXPECT_GE(spawner->traffics->size(), 7u) << scene;
-        EXPECT_EQ(spawner->activeCount() + spawner->passiveCount(), static_cast<int>(spawner->traffics->size())) << scene;
+        EXPECT_EQ(spawner->activeCount() + spawner->passiveCount(),
+                  static_cast<int>(spawner->traffics->size()))
+            << scene;
         bool big = false, speedy = false, ambulance = false;
         world.forEachComponent(eng::TypeRegistry::instance().infoFor<TrafficMover>(), [&](eng::Component& c) {
             auto& tm = static_cast<TrafficMover&>(c);
@@ -90,7 +93,9 @@ TEST(RandomCarSpawnerTemplates, ABrokenTemplateIsALoadErrorNamingIt) {
     for (const Case& c : cases) {
         nlohmann::json broken = traffic_test::readAsset(c.base);
         nlohmann::json& car = broken["object"];
-        auto named = [&](const nlohmann::json& e, const char* key) { return e.value(key, std::string()) == c.name; };
+        auto named = [&](const nlohmann::json& e, const char* key) {
+            return e.value(key, std::string()) == c.name;
+        };
         if (c.cut == Cut::Component)
             car["components"].erase(std::remove_if(car["components"].begin(), car["components"].end(),
                                                    [&](const auto& e) { return named(e, "type"); }),
@@ -155,7 +160,8 @@ struct Placing {
     float initSpeed;
 };
 
-std::vector<Placing> watchPlacings(TrafficWorld& w, double seconds, int poolSize, std::vector<int>* activeOverTime = nullptr) {
+std::vector<Placing> watchPlacings(TrafficWorld& w, double seconds, int poolSize,
+                                   std::vector<int>* activeOverTime = nullptr) {
     std::vector<Placing> out;
     std::vector<bool> was(static_cast<size_t>(poolSize), false);
     const int frames = static_cast<int>(seconds / traffic_test::kFrame);
@@ -164,7 +170,8 @@ std::vector<Placing> watchPlacings(TrafficWorld& w, double seconds, int poolSize
         for (int i = 0; i < poolSize; ++i) {
             TrafficMover& tm = w.pool(static_cast<size_t>(i));
             if (tm.isOnRoad() && !was[static_cast<size_t>(i)])
-                out.push_back({i, w.spawner().nextSpawnTime - w.spawner().spawnInterval, tm.getLaneNo(), tm.initSpeed});
+                out.push_back(
+                    {i, w.spawner().nextSpawnTime - w.spawner().spawnInterval, tm.getLaneNo(), tm.initSpeed});
             was[static_cast<size_t>(i)] = tm.isOnRoad();
         }
         if (activeOverTime) activeOverTime->push_back(w.spawner().activeCount());
@@ -175,9 +182,9 @@ std::vector<Placing> watchPlacings(TrafficWorld& w, double seconds, int poolSize
 Options fullPool() {
     Options o;
     o.controller = true;
-    o.templates = {"traffic/saloon_blue", "traffic/saloon_silver", "traffic/hatchback", "traffic/van",
-                   "traffic/pickup",      "traffic/truck",         "traffic/bus",       "traffic/sports",
-                   "traffic/ambulance"};
+    o.templates = {"traffic/saloon_blue", "traffic/saloon_silver", "traffic/hatchback",
+                   "traffic/van",         "traffic/pickup",        "traffic/truck",
+                   "traffic/bus",         "traffic/sports",        "traffic/ambulance"};
     return o;
 }
 
@@ -332,11 +339,13 @@ TEST(RandomCarSpawnerQueries, GetTrafficAheadOnHandMadeLayouts) {
         Layout l;
         TrafficWorld& w = *l.w;
         std::vector<TrafficMover*> placed;
-        for (size_t i = 0; i < c.cars.size(); ++i) placed.push_back(&w.place(i, c.cars[i].lane, c.cars[i].z, 60));
+        for (size_t i = 0; i < c.cars.size(); ++i)
+            placed.push_back(&w.place(i, c.cars[i].lane, c.cars[i].z, 60));
         TrafficMover* got = w.spawner().getTrafficAhead(c.lane, c.ourZ, 10, 10, c.from, c.to);
         TrafficMover* want = c.expected < 0 ? nullptr : placed[static_cast<size_t>(c.expected)];
         EXPECT_EQ(got, want) << c.what;
-        EXPECT_FLOAT_EQ(w.spawner().getTrafficSpeedAheadV2(c.lane, c.ourZ, 10, 10, c.from, c.to), want ? 60.0f : -1.0f)
+        EXPECT_FLOAT_EQ(w.spawner().getTrafficSpeedAheadV2(c.lane, c.ourZ, 10, 10, c.from, c.to),
+                        want ? 60.0f : -1.0f)
             << c.what;
     }
     // A stopped car in the window reads as speed 0, not as none.
@@ -352,17 +361,19 @@ TEST(RandomCarSpawnerQueries, IsAreaEmptyOnHandMadeLayouts) {
         float checkZ;
         bool empty;
     } cases[] = {
-        {1, 500, false},
-        {1, 525.5f, true},  {1, 525, false},  // ahead: more than 5 to spare between our rear and its front
-        {1, 474.5f, true},  {1, 475, false},  // behind: likewise between our front and its rear
-        {0, 500, true},     {2, 500, true},   {3, 495, true},  // another lane never conflicts
+        {1, 500, false},   {1, 525.5f, true},
+        {1, 525, false},                     // ahead: more than 5 to spare between our rear and its front
+        {1, 474.5f, true}, {1, 475, false},  // behind: likewise between our front and its rear
+        {0, 500, true},    {2, 500, true},
+        {3, 495, true},  // another lane never conflicts
     };
     Layout l;
     TrafficWorld& w = *l.w;
     w.place(0, 1, 500, 60);
     const TrafficMover& candidate = w.pool(1);
     for (const Case& c : cases)
-        EXPECT_EQ(w.spawner().isAreaEmpty(c.lane, c.checkZ, candidate), c.empty) << c.lane << " at " << c.checkZ;
+        EXPECT_EQ(w.spawner().isAreaEmpty(c.lane, c.checkZ, candidate), c.empty)
+            << c.lane << " at " << c.checkZ;
 }
 
 // Both race scenes through the headless program and its trace, with seeds: no car before the race runs

@@ -80,6 +80,7 @@ TEST(TrafficTrigger, ThePlayersBodyKnocksTheCarAndPushesItsParent) {
         EXPECT_FLOAT_EQ(tm.getSpeed(), c.trafficSpeed) << c.what;
         EXPECT_EQ(w.sound().audioHits->oneShotsPlayed() - hitsBefore, c.crashes ? 1u : 0u) << c.what;
         EXPECT_FLOAT_EQ(car.transform().localPosition().z, c.crashes ? -1.0f : 0.0f) << c.what;
-        EXPECT_FLOAT_EQ(holder.transform().position().z, c.otherTag ? 400 : 400 + c.playerSpeed * 0.02f) << c.what;
+        EXPECT_FLOAT_EQ(holder.transform().position().z, c.otherTag ? 400 : 400 + c.playerSpeed * 0.02f)
+            << c.what;
     }
 }

@@ -23,7 +23,9 @@ Options twoSaloons() {
     return o;
 }
 
-bool active(const eng::Handle<eng::GameObject>& h) { return h && h->activeSelf(); }
+bool active(const eng::Handle<eng::GameObject>& h) {
+    return h && h->activeSelf();
+}
 
 }  // namespace
 
@@ -209,10 +211,12 @@ TEST(TrafficMoverBlinkOut, ACarAtSpeed5BlinksOutAndGoesBack) {
     EXPECT_FALSE(notQuite.blinkCarOn);
     const double start = w.world.time().time;
     bool hiddenSeen = false;
-    const double done = w.until([&] {
-        hiddenSeen |= !body->enabled();
-        return !slow.isOnRoad();
-    }, 2);
+    const double done = w.until(
+        [&] {
+            hiddenSeen |= !body->enabled();
+            return !slow.isOnRoad();
+        },
+        2);
     ASSERT_GT(done, 0);
     EXPECT_TRUE(hiddenSeen);
     EXPECT_GT(done - start, 1.0);

@@ -1,8 +1,9 @@
 #pragma once
 // A race world for the traffic and contact tests: the real player's car "cars/car0" (its contacts with
-// the traffic on only when asked: box volume, CarCollisionDetector, CarCrashedMover), the chase camera, the race sound
-// manager and a spawner whose pool is made of the given templates, stepped at 60 frames per second.
-// Optionally the reduced race controller. Class-wide game state is put back to its program-start values first.
+// the traffic on only when asked: box volume, CarCollisionDetector, CarCrashedMover), the chase camera, the
+// race sound manager and a spawner whose pool is made of the given templates, stepped at 60 frames per
+// second. Optionally the reduced race controller. Class-wide game state is put back to its program-start
+// values first.
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -52,11 +53,15 @@ inline nlohmann::json carWithContactKit() {
     nlohmann::json& body = *findEntry(car["object"], "tag", "body");
     auto& comps = body["components"];
     if (!hasComponent(body, "BoxTrigger"))
-        comps.push_back({{"type", "BoxTrigger"}, {"center", {0, 3, -0.2}}, {"size", {12.4, 6, 34.8}},
-                         {"layer", RandomCarSpawner::kPlayerLayer}, {"mask", RandomCarSpawner::kTrafficLayer}});
+        comps.push_back({{"type", "BoxTrigger"},
+                         {"center", {0, 3, -0.2}},
+                         {"size", {12.4, 6, 34.8}},
+                         {"layer", RandomCarSpawner::kPlayerLayer},
+                         {"mask", RandomCarSpawner::kTrafficLayer}});
     if (!hasComponent(body, "CarCollisionDetector"))
         comps.push_back({{"type", "CarCollisionDetector"}, {"explosion", "effects/crash_explosion"}});
-    if (!hasComponent(body, "CarCrashedMover")) comps.push_back({{"type", "CarCrashedMover"}, {"enabled", false}});
+    if (!hasComponent(body, "CarCrashedMover"))
+        comps.push_back({{"type", "CarCrashedMover"}, {"enabled", false}});
     return car;
 }
 
@@ -113,8 +118,9 @@ public:
     // Pool car i (template i), wherever it is.
     TrafficMover& pool(size_t i) const {
         if (pool_.empty())
-            world.forEachComponent(eng::TypeRegistry::instance().infoFor<TrafficMover>(),
-                                   [&](eng::Component& c) { pool_.push_back(static_cast<TrafficMover*>(&c)); });
+            world.forEachComponent(
+                eng::TypeRegistry::instance().infoFor<TrafficMover>(),
+                [&](eng::Component& c) { pool_.push_back(static_cast<TrafficMover*>(&c)); });
         return *pool_.at(i);
     }
     // Puts pool car i on the road at a given place and speed, as the spawner does.

@@ -36,7 +36,8 @@ std::vector<unsigned char> shrink(const unsigned char* src, int srcSide, int sid
             }
             unsigned char* q = out.data() + (static_cast<size_t>(y) * side + x) * 4;
             const double alpha = weight > 0 ? acc[3] / weight : 0;
-            for (int c = 0; c < 3; ++c) q[c] = acc[3] > 0 ? static_cast<unsigned char>(acc[c] / acc[3] + 0.5) : 0;
+            for (int c = 0; c < 3; ++c)
+                q[c] = acc[3] > 0 ? static_cast<unsigned char>(acc[c] / acc[3] + 0.5) : 0;
             q[3] = static_cast<unsigned char>(alpha * 255.0 + 0.5);
         }
     }

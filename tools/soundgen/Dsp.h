@@ -15,9 +15,15 @@ constexpr int kRate = 44100;
 
 using Buffer = std::vector<float>;
 
-inline size_t samplesFor(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
-inline double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
-inline double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+inline size_t samplesFor(double seconds) {
+    return static_cast<size_t>(std::llround(seconds * kRate));
+}
+inline double dbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+inline double midiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // splitmix64: tiny, fast and the same everywhere.
 class Rng {
@@ -85,7 +91,8 @@ struct Biquad {
     static Biquad peak(double hz, double q, double db) {
         const double A = std::pow(10.0, db / 40.0), w = kTwoPi * hz / kRate, al = std::sin(w) / (2 * q);
         const double a0 = 1 + al / A;
-        return {(1 + al * A) / a0, -2 * std::cos(w) / a0, (1 - al * A) / a0, -2 * std::cos(w) / a0, (1 - al / A) / a0};
+        return {(1 + al * A) / a0, -2 * std::cos(w) / a0, (1 - al * A) / a0, -2 * std::cos(w) / a0,
+                (1 - al / A) / a0};
     }
     static Biquad highpass(double hz, double q = 0.707) {
         const double w = kTwoPi * hz / kRate, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
@@ -156,7 +163,9 @@ inline double adsr(double t, double gate, double a, double d, double s, double r
     return rel > r * 6 ? 0.0 : held(gate) * std::exp(-rel / std::max(r, 1e-4));
 }
 
-inline double expDecay(double t, double tau) { return t < 0 ? 0.0 : std::exp(-t / tau); }
+inline double expDecay(double t, double tau) {
+    return t < 0 ? 0.0 : std::exp(-t / tau);
+}
 // 0 -> 1 -> 0 bump with a smooth attack over [0, len]
 inline double bump(double t, double len) {
     if (t < 0 || t > len) return 0.0;
@@ -217,7 +226,9 @@ inline void fadeOut(Buffer& b, double seconds) {
 
 inline void fadeIn(Buffer& b, double seconds) {
     const size_t n = std::min(b.size(), samplesFor(seconds));
-    for (size_t i = 0; i < n; ++i) b[i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n)));
+    for (size_t i = 0; i < n; ++i)
+        b[i] *=
+            static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(n)));
 }
 
 // Schroeder-Moorer reverb, mono. Returns only the wet signal, same length as the input plus tail.
@@ -235,9 +246,11 @@ inline Buffer reverb(const Buffer& in, double size, double damp, double tailSeco
         double store = 0;
     };
     std::vector<Comb> combs;
-    for (int c : kCombs) combs.push_back({std::vector<float>(static_cast<size_t>(c * kRate / 44100.0) + 1, 0.0f)});
+    for (int c : kCombs)
+        combs.push_back({std::vector<float>(static_cast<size_t>(c * kRate / 44100.0) + 1, 0.0f)});
     std::vector<Comb> aps;
-    for (int c : kAllpasses) aps.push_back({std::vector<float>(static_cast<size_t>(c * kRate / 44100.0) + 1, 0.0f)});
+    for (int c : kAllpasses)
+        aps.push_back({std::vector<float>(static_cast<size_t>(c * kRate / 44100.0) + 1, 0.0f)});
     const double feedback = 0.7 + 0.28 * size;
     for (size_t pass = 0; pass < passes; ++pass) {
         for (size_t k = 0; k < n + tail; ++k) {

@@ -95,11 +95,11 @@ Buffer engineAccel() {
         double start, end, fromHz, toHz;
     };
     static constexpr Gear kGears[] = {
-        {0.0, 0.35, 138, 138},   // idle before the clutch bites
-        {0.35, 2.6, 138, 262},   // first
-        {2.75, 5.4, 178, 262},   // second
-        {5.55, 8.7, 186, 258},   // third
-        {8.85, 12.6, 188, 236},  // fourth
+        {0.0, 0.35, 138, 138},         // idle before the clutch bites
+        {0.35, 2.6, 138, 262},         // first
+        {2.75, 5.4, 178, 262},         // second
+        {5.55, 8.7, 186, 258},         // third
+        {8.85, 12.6, 188, 236},        // fourth
         {12.6, 13.5, 236, kEngineHz},  // easing to the cruising note, then holding it
     };
     auto hzAt = [&](double t) {
@@ -111,7 +111,8 @@ Buffer engineAccel() {
                     return prev.toHz + (gear.fromHz - prev.toHz) * smoothstep(prev.end, gear.start, t);
                 }
                 const double u = std::clamp((t - gear.start) / (gear.end - gear.start), 0.0, 1.0);
-                const double shape = g == std::size(kGears) - 1 ? smoothstep(0, 1, u) : 1 - std::pow(1 - u, 1.6);
+                const double shape =
+                    g == std::size(kGears) - 1 ? smoothstep(0, 1, u) : 1 - std::pow(1 - u, 1.6);
                 return gear.fromHz + (gear.toHz - gear.fromHz) * shape;
             }
         }
@@ -132,7 +133,8 @@ Buffer engineAccel() {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double load = loadSmooth.lp(loadAt(t));
-        const double gain = (0.55 + 0.45 * load) * (t < 0.35 ? 0.6 : 1.0) * (t > 13.5 ? 1.0 - smoothstep(13.5, 15.0, t) : 1.0);
+        const double gain = (0.55 + 0.45 * load) * (t < 0.35 ? 0.6 : 1.0) *
+                            (t > 13.5 ? 1.0 - smoothstep(13.5, 15.0, t) : 1.0);
         out[i] = static_cast<float>(v.next(i, hzAt(t), load, false) * gain);
     }
     // Exhaust crackle on each lift.
@@ -143,7 +145,8 @@ Buffer engineAccel() {
             Svf f;
             Buffer pop(samplesFor(0.05));
             for (size_t i = 0; i < pop.size(); ++i)
-                pop[i] = static_cast<float>(f.lp(r.bip(), 1800, 0.8) * expDecay(static_cast<double>(i) / kRate, 0.008));
+                pop[i] = static_cast<float>(f.lp(r.bip(), 1800, 0.8) *
+                                            expDecay(static_cast<double>(i) / kRate, 0.008));
             addAt(out, samplesFor(at), pop, r.range(1.0, 2.0));
         }
     }
@@ -193,7 +196,8 @@ Buffer metalStrike(Rng& r, double baseHz, double tau, double seconds, double bri
     // The strike itself: a short click
     Svf f;
     for (size_t i = 0; i < std::min(out.size(), samplesFor(0.006)); ++i)
-        out[i] += static_cast<float>(f.bp(r.bip(), baseHz * 4, 1.0) * (1 - static_cast<double>(i) / samplesFor(0.006)));
+        out[i] += static_cast<float>(f.bp(r.bip(), baseHz * 4, 1.0) *
+                                     (1 - static_cast<double>(i) / samplesFor(0.006)));
     return out;
 }
 
@@ -229,7 +233,8 @@ Buffer glassTinkle(Rng& r) {
     const double hz2 = hz * r.range(1.3, 2.2);
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        out[i] = static_cast<float>((std::sin(kTwoPi * hz * t) + 0.5 * std::sin(kTwoPi * hz2 * t)) * expDecay(t, tau));
+        out[i] = static_cast<float>((std::sin(kTwoPi * hz * t) + 0.5 * std::sin(kTwoPi * hz2 * t)) *
+                                    expDecay(t, tau));
     }
     return out;
 }
@@ -241,9 +246,10 @@ Buffer crash() {
     addAt(out, 0, noiseBurst(r, 0.9, 0.16, 60, 3500), 0.9);
     addAt(out, samplesFor(0.01), noiseBurst(r, 0.6, 0.09, 2500, 12000), 0.35);
     // Panels and parts hitting each other, loud first, then bouncing
-    const double strikes[][3] = {{0.0, 420, 1.0}, {0.04, 610, 0.8}, {0.16, 330, 0.7}, {0.31, 760, 0.5},
+    const double strikes[][3] = {{0.0, 420, 1.0},  {0.04, 610, 0.8}, {0.16, 330, 0.7}, {0.31, 760, 0.5},
                                  {0.52, 520, 0.4}, {0.8, 880, 0.28}, {1.15, 450, 0.2}};
-    for (const auto& s : strikes) addAt(out, samplesFor(s[0]), metalStrike(r, s[1], 0.45, 1.4, 0.7), 0.22 * s[2]);
+    for (const auto& s : strikes)
+        addAt(out, samplesFor(s[0]), metalStrike(r, s[1], 0.45, 1.4, 0.7), 0.22 * s[2]);
     // Glass: a shatter and a shower of pieces
     addAt(out, samplesFor(0.03), noiseBurst(r, 0.5, 0.07, 4500, 16000), 0.3);
     for (int k = 0; k < 70; ++k) {
@@ -257,7 +263,8 @@ Buffer crash() {
         for (size_t i = samplesFor(0.15); i < samplesFor(1.6); ++i) {
             const double t = static_cast<double>(i) / kRate;
             const double env = smoothstep(0.15, 0.3, t) * (1 - smoothstep(0.6, 1.6, t));
-            out[i] += static_cast<float>(0.25 * band.bp(r.bip(), 1700 + 500 * wob.next(), 2.0) * env * (0.6 + 0.4 * wob.next()));
+            out[i] += static_cast<float>(0.25 * band.bp(r.bip(), 1700 + 500 * wob.next(), 2.0) * env *
+                                         (0.6 + 0.4 * wob.next()));
         }
     }
     // Small debris settling
@@ -282,9 +289,15 @@ Buffer hit(uint64_t seed, double metalHz, double thumpHz, double seconds) {
     masterEffect(out);
     return out;
 }
-Buffer hit1() { return hit(201, 380, 70, 0.45); }
-Buffer hit2() { return hit(202, 560, 90, 0.4); }
-Buffer hit3() { return hit(203, 290, 58, 0.55); }
+Buffer hit1() {
+    return hit(201, 380, 70, 0.45);
+}
+Buffer hit2() {
+    return hit(202, 560, 90, 0.4);
+}
+Buffer hit3() {
+    return hit(203, 290, 58, 0.55);
+}
 
 // ---------------------------------------------------------------- tyres
 
@@ -300,7 +313,8 @@ Buffer skid(uint64_t seed, double seconds, double baseHz, double sweep) {
         // Stick-slip: the squeal's pitch shivers quickly and drifts slowly.
         const double hz = baseHz * (1 + sweep * (u - 0.5)) + 55 * jitter.next() + 40 * wander.next();
         const double amp = 0.75 + 0.25 * level.next();
-        double x = 0.6 * squeal.sine(hz) + 0.18 * harm.sine(hz * 2.01) * (0.5 + 0.5 * std::sin(kTwoPi * 7 * t));
+        double x =
+            0.6 * squeal.sine(hz) + 0.18 * harm.sine(hz * 2.01) * (0.5 + 0.5 * std::sin(kTwoPi * 7 * t));
         x += 0.5 * band.bp(r.bip(), hz, 12.0);
         x *= amp;
         x += 0.25 * scrub.lp(r.bip(), 2500, 0.7);  // rubber scrubbing the tarmac
@@ -311,8 +325,12 @@ Buffer skid(uint64_t seed, double seconds, double baseHz, double sweep) {
     masterEffect(out);
     return out;
 }
-Buffer skid1() { return skid(301, 1.2, 1050, -0.08); }
-Buffer skid2() { return skid(302, 1.7, 1320, 0.12); }
+Buffer skid1() {
+    return skid(301, 1.2, 1050, -0.08);
+}
+Buffer skid2() {
+    return skid(302, 1.7, 1320, 0.12);
+}
 
 // ---------------------------------------------------------------- turbo and exhaust
 
@@ -365,7 +383,7 @@ Buffer trafficPass(uint64_t seed, double seconds, double passAt, double width, d
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double d = (t - passAt) / width;
-        const double near = 1.0 / (1.0 + d * d);         // loudness over distance
+        const double near = 1.0 / (1.0 + d * d);                 // loudness over distance
         const double doppler = 1.0 - 0.07 * std::tanh(2.5 * d);  // higher coming, lower going
         double x = wind.bp(r.bip(), (900 + 1600 * near) * doppler, 0.9);
         x += 0.5 * road.lp(r.bip(), 500 * doppler, 0.7);
@@ -378,8 +396,12 @@ Buffer trafficPass(uint64_t seed, double seconds, double passAt, double width, d
     masterEffect(out, -2.0);
     return out;
 }
-Buffer pass1() { return trafficPass(601, 1.4, 0.7, 0.22, 110); }
-Buffer pass2() { return trafficPass(602, 1.8, 0.85, 0.32, 82); }
+Buffer pass1() {
+    return trafficPass(601, 1.4, 0.7, 0.22, 110);
+}
+Buffer pass2() {
+    return trafficPass(602, 1.8, 0.85, 0.32, 82);
+}
 
 // ---------------------------------------------------------------- weather
 
@@ -397,7 +419,8 @@ Buffer thunder(uint64_t seed, double seconds, bool close) {
         std::vector<Roll> rolls;
         const int count = close ? 7 : 9;
         for (int k = 0; k < count; ++k)
-            rolls.push_back({r.range(close ? 0.05 : 0.2, seconds * 0.6), r.range(0.8, 2.5), r.range(0.4, 1.0)});
+            rolls.push_back(
+                {r.range(close ? 0.05 : 0.2, seconds * 0.6), r.range(0.8, 2.5), r.range(0.4, 1.0)});
         for (size_t i = 0; i < out.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             brown = 0.995 * brown + 0.05 * r.bip();
@@ -420,7 +443,8 @@ Buffer thunder(uint64_t seed, double seconds, bool close) {
             const size_t at = samplesFor(t0);
             const double amp = r.range(0.3, 1.0) * std::exp(-t0 / 0.35);
             for (size_t i = 0; i < samplesFor(0.01) && at + i < crack.size(); ++i)
-                crack[at + i] += static_cast<float>(amp * r.bip() * expDecay(static_cast<double>(i) / kRate, 0.002));
+                crack[at + i] +=
+                    static_cast<float>(amp * r.bip() * expDecay(static_cast<double>(i) / kRate, 0.002));
         }
         for (size_t i = 0; i < crack.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
@@ -435,8 +459,12 @@ Buffer thunder(uint64_t seed, double seconds, bool close) {
     masterEffect(out);
     return out;
 }
-Buffer thunder1() { return thunder(701, 6.0, true); }
-Buffer thunder2() { return thunder(702, 7.5, false); }
+Buffer thunder1() {
+    return thunder(701, 6.0, true);
+}
+Buffer thunder2() {
+    return thunder(702, 7.5, false);
+}
 
 // Hi-lo two-tone siren. Each tone lasts half a second and holds whole cycles, so the one-second pattern
 // repeats exactly; four of them make the loop.
@@ -476,7 +504,8 @@ Buffer rain() {
     for (size_t n = 0; n < 2 * length; ++n) {
         const size_t k = n % length;
         const double t = static_cast<double>(k) / kRate;
-        const double swell = 1.0 + 0.12 * std::sin(kTwoPi * t / 8.0 * 2) + 0.06 * std::sin(kTwoPi * t / 8.0 * 5 + 2);
+        const double swell =
+            1.0 + 0.12 * std::sin(kTwoPi * t / 8.0 * 2) + 0.06 * std::sin(kTwoPi * t / 8.0 * 5 + 2);
         const double x = base[k];
         const double y = 0.5 * wash.bp(x, 2400, 0.5) + 0.35 * low.lp(x, 380, 0.6) + 0.12 * high.hp(x, 7000);
         if (n >= length) out[k] = static_cast<float>(y * swell);
@@ -489,7 +518,8 @@ Buffer rain() {
             const double t = static_cast<double>(i) / kRate;
             drop[i] = static_cast<float>(std::sin(kTwoPi * hz * t) * expDecay(t, tau));
         }
-        addAt(out, static_cast<size_t>(r.uni() * static_cast<double>(length)), drop, 0.05 * r.range(0.2, 1.0), true);
+        addAt(out, static_cast<size_t>(r.uni() * static_cast<double>(length)), drop, 0.05 * r.range(0.2, 1.0),
+              true);
     }
     for (int k = 0; k < 140; ++k) {
         Buffer bubble(samplesFor(0.06));
@@ -498,9 +528,11 @@ Buffer rain() {
         for (size_t i = 0; i < bubble.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             ph += hz * (1 + 2.5 * t) / kRate;  // a bubble's note rises as it closes
-            bubble[i] = static_cast<float>(std::sin(kTwoPi * ph) * expDecay(t, tau) * std::min(1.0, t / 0.001));
+            bubble[i] =
+                static_cast<float>(std::sin(kTwoPi * ph) * expDecay(t, tau) * std::min(1.0, t / 0.001));
         }
-        addAt(out, static_cast<size_t>(r.uni() * static_cast<double>(length)), bubble, 0.12 * r.range(0.3, 1.0), true);
+        addAt(out, static_cast<size_t>(r.uni() * static_cast<double>(length)), bubble,
+              0.12 * r.range(0.3, 1.0), true);
     }
     normalizePeak(out, -3.0);
     return out;
@@ -514,7 +546,8 @@ Buffer click() {
     Svf band;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double x = 0.6 * band.bp(r.bip(), 3200, 2.0) * expDecay(t, 0.003) + 0.5 * std::sin(kTwoPi * 1900 * t) * expDecay(t, 0.009);
+        const double x = 0.6 * band.bp(r.bip(), 3200, 2.0) * expDecay(t, 0.003) +
+                         0.5 * std::sin(kTwoPi * 1900 * t) * expDecay(t, 0.009);
         out[i] = static_cast<float>(x);
     }
     fadeOut(out, 0.01);
@@ -534,8 +567,12 @@ Buffer beep(double hz, double seconds, double gate) {
     masterEffect(out, -3.0);
     return out;
 }
-Buffer countdownBeep() { return beep(880, 0.35, 0.2); }
-Buffer countdownGo() { return beep(1760, 0.8, 0.55); }
+Buffer countdownBeep() {
+    return beep(880, 0.35, 0.2);
+}
+Buffer countdownGo() {
+    return beep(1760, 0.8, 0.55);
+}
 
 }  // namespace
 

@@ -15,7 +15,8 @@ inline double loudness(const Buffer& in) {
     Biquad shelf, rlb;
     {
         const double f0 = 1681.974450955533, G = 3.999843853973347, Q = 0.7071752369554196;
-        const double K = std::tan(kPi * f0 / kRate), Vh = std::pow(10.0, G / 20.0), Vb = std::pow(Vh, 0.4996667741545416);
+        const double K = std::tan(kPi * f0 / kRate), Vh = std::pow(10.0, G / 20.0),
+                     Vb = std::pow(Vh, 0.4996667741545416);
         const double a0 = 1.0 + K / Q + K * K;
         shelf = {(Vh + Vb * K / Q + K * K) / a0, 2.0 * (K * K - Vh) / a0, (Vh - Vb * K / Q + K * K) / a0,
                  2.0 * (K * K - 1.0) / a0, (1.0 - K / Q + K * K) / a0};
@@ -57,11 +58,15 @@ inline void limit(Buffer& b, double ceiling, double look = 0.004, bool circular 
     if (n == 0) return;
     auto at = [&](size_t i, std::ptrdiff_t off) -> size_t {
         const std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + off;
-        if (circular) return static_cast<size_t>(((j % static_cast<std::ptrdiff_t>(n)) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n));
+        if (circular)
+            return static_cast<size_t>(
+                ((j % static_cast<std::ptrdiff_t>(n)) + static_cast<std::ptrdiff_t>(n)) %
+                static_cast<std::ptrdiff_t>(n));
         return static_cast<size_t>(std::clamp<std::ptrdiff_t>(j, 0, static_cast<std::ptrdiff_t>(n) - 1));
     };
     std::vector<double> need(n), hold(n);
-    for (size_t i = 0; i < n; ++i) need[i] = std::min(1.0, ceiling / std::max(1e-9, static_cast<double>(std::abs(b[i]))));
+    for (size_t i = 0; i < n; ++i)
+        need[i] = std::min(1.0, ceiling / std::max(1e-9, static_cast<double>(std::abs(b[i]))));
     // Forward-looking minimum over [i, i + w] with a monotonic queue.
     std::vector<double> ext(n + w);
     for (size_t k = 0; k < n + w; ++k) ext[k] = need[circular ? k % n : std::min(k, n - 1)];
@@ -91,7 +96,9 @@ inline void normalizePeak(Buffer& b, double db) {
 }
 
 // Effects: peak at -1 dBFS. Music: about -14 LUFS with peaks held under -1 dBFS.
-inline void masterEffect(Buffer& b, double peakDb = -1.0) { normalizePeak(b, peakDb); }
+inline void masterEffect(Buffer& b, double peakDb = -1.0) {
+    normalizePeak(b, peakDb);
+}
 inline void masterMusic(Buffer& b, double lufs = -14.0) {
     for (int round = 0; round < 3; ++round) {
         scale(b, dbToGain(lufs - loudness(b)));
@@ -133,7 +140,8 @@ inline bool writeWav(const std::string& path, const Buffer& b) {
     u32(dataBytes);
     std::vector<int16_t> pcm(b.size());
     for (size_t i = 0; i < b.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(static_cast<double>(b[i]), -1.0, 1.0) * 32767.0));
+        pcm[i] =
+            static_cast<int16_t>(std::lround(std::clamp(static_cast<double>(b[i]), -1.0, 1.0) * 32767.0));
     std::fwrite(pcm.data(), 2, pcm.size(), f);  // the generator runs on little-endian machines
     return std::fclose(f) == 0;
 }

@@ -23,8 +23,8 @@ struct Section {
     std::array<int, 4> chords;  // scale degrees, one per bar, repeating
     int drums;                  // 0 none, 1 hats and light kick, 2 full
     bool bass, pad, arp, lead;
-    int motif;                  // rhythm template of the lead
-    bool riser;                 // noise swell over the last bar, into what follows
+    int motif;   // rhythm template of the lead
+    bool riser;  // noise swell over the last bar, into what follows
 };
 
 struct Song {
@@ -49,7 +49,20 @@ const std::vector<std::vector<Note>> kMotifs = {
     {{0, 4}, {4, 4}, {8, 6}, {14, 2}, {16, 4}, {20, 2}, {22, 2}, {24, 8}},
     {{0, 3}, {3, 3}, {6, 4}, {10, 2}, {12, 4}, {16, 3}, {19, 3}, {22, 3}, {25, 7}},
     {{0, 6}, {6, 2}, {8, 8}, {16, 4}, {20, 4}, {24, 8}},
-    {{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {12, 2}, {14, 2}, {16, 2}, {18, 2}, {20, 2}, {22, 2}, {24, 8}},
+    {{0, 2},
+     {2, 1},
+     {3, 1},
+     {4, 2},
+     {6, 2},
+     {8, 2},
+     {10, 2},
+     {12, 2},
+     {14, 2},
+     {16, 2},
+     {18, 2},
+     {20, 2},
+     {22, 2},
+     {24, 8}},
 };
 
 class Renderer {
@@ -80,7 +93,9 @@ private:
         const int octave = i >= 0 ? i / 7 : -((-i + 6) / 7);
         return song_.tonic + 12 * octave + song_.scale[i - 7 * octave];
     }
-    std::array<int, 3> triad(int degree) const { return {pitch(degree), pitch(degree + 2), pitch(degree + 4)}; }
+    std::array<int, 3> triad(int degree) const {
+        return {pitch(degree), pitch(degree + 2), pitch(degree + 4)};
+    }
     static int fold(int note, int low) {  // into the octave starting at low
         while (note < low) note += 12;
         while (note >= low + 12) note -= 12;
@@ -118,7 +133,8 @@ private:
         return c;
     }
     std::vector<int> answer(std::vector<int> c) {
-        for (size_t i = c.size() >= 3 ? c.size() - 3 : 0; i < c.size(); ++i) c[i] = std::clamp(c[i] + rng_.below(5) - 2, -3, 6);
+        for (size_t i = c.size() >= 3 ? c.size() - 3 : 0; i < c.size(); ++i)
+            c[i] = std::clamp(c[i] + rng_.below(5) - 2, -3, 6);
         c.back() = 0;
         return c;
     }
@@ -139,8 +155,10 @@ private:
                 case Groove::FourOnFloor:
                     if (i % 4 == 0 && !(level == 1 && i != 0)) kick(s, 1.0);
                     if (level == 2 && (i == 4 || i == 12)) clap(s, 0.9);
-                    if (i % 4 == 2) hat(s, 0.55, true);
-                    else if (level == 2) hat(s, i % 2 ? 0.25 : 0.35, false);
+                    if (i % 4 == 2)
+                        hat(s, 0.55, true);
+                    else if (level == 2)
+                        hat(s, i % 2 ? 0.25 : 0.35, false);
                     break;
                 case Groove::Breakbeat:
                     if (i == 0 || i == 7 || i == 10 || (level == 2 && i == 14)) kick(s, i == 0 ? 1.0 : 0.8);
@@ -211,11 +229,14 @@ private:
             double x = 0;
             for (int k = 0; k < 6; ++k) x += o[k].pulse(kFreqs[k] * 1.7);
             x = 0.6 * x / 6 + 0.5 * rng_.bip();
-            b[i] = static_cast<float>(hp2.hp(hp.hp(x, highpass), highpass) * expDecay(t, tau) * std::min(1.0, t / 0.0008));
+            b[i] = static_cast<float>(hp2.hp(hp.hp(x, highpass), highpass) * expDecay(t, tau) *
+                                      std::min(1.0, t / 0.0008));
         }
         return b;
     }
-    void hat(double s, double vel, bool open) { addAt(drums_, at(s), metal(open ? 0.35 : 0.08, open ? 0.11 : 0.022, 7500), 0.5 * vel, true); }
+    void hat(double s, double vel, bool open) {
+        addAt(drums_, at(s), metal(open ? 0.35 : 0.08, open ? 0.11 : 0.022, 7500), 0.5 * vel, true);
+    }
     void cymbal(double s, double vel) { addAt(drums_, at(s), metal(2.0, 0.55, 5500), 0.5 * vel, true); }
 
     void riser(double s0) {
@@ -262,7 +283,8 @@ private:
                 break;
             case BassLine::Syncopated: {
                 static constexpr int kHits[] = {0, 3, 6, 8, 11, 14};
-                for (int h : kHits) bassNote(s0 + h, h == 6 || h == 14 ? 2 : 3, h == 11 ? root + 12 : root, 1.0);
+                for (int h : kHits)
+                    bassNote(s0 + h, h == 6 || h == 14 ? 2 : 3, h == 11 ? root + 12 : root, 1.0);
                 break;
             }
         }
@@ -287,7 +309,8 @@ private:
 
     void arpBar(double s0, int degree) {
         const auto chord = triad(degree);
-        const int tones[4] = {fold(chord[0], 64), fold(chord[1], 64), fold(chord[2], 64), fold(chord[0], 64) + 12};
+        const int tones[4] = {fold(chord[0], 64), fold(chord[1], 64), fold(chord[2], 64),
+                              fold(chord[0], 64) + 12};
         const bool calm = song_.groove == Groove::HalfTime;
         static constexpr int kOrder[8] = {0, 1, 2, 3, 2, 1, 0, 2};
         for (int i = 0; i < 16; i += calm ? 2 : 1) {
@@ -300,7 +323,8 @@ private:
                 const double t = static_cast<double>(k) / kRate;
                 double x;
                 if (calm)  // a soft bell for the menu
-                    x = std::sin(kTwoPi * hz * t + 1.2 * expDecay(t, 0.15) * m.sine(hz * 3.5)) * expDecay(t, 0.35);
+                    x = std::sin(kTwoPi * hz * t + 1.2 * expDecay(t, 0.15) * m.sine(hz * 3.5)) *
+                        expDecay(t, 0.35);
                 else
                     x = f.lp(o.pulse(hz, 0.3), 700 + 3500 * std::exp(-t / 0.04), 1.2) * expDecay(t, 0.09);
                 b[k] = static_cast<float>(x * std::min(1.0, t / 0.002));
@@ -324,11 +348,13 @@ private:
                     x = 0.7 * o1.triangle(hz * v) + 0.3 * f.lp(o2.saw(hz * v * 1.003), 1800, 0.7);
                     break;
                 case LeadTone::Saw:
-                    x = f.lp(0.5 * o1.saw(hz * v * 1.004) + 0.5 * o2.saw(hz * v * 0.996) + 0.3 * o3.pulse(hz * v * 0.5),
+                    x = f.lp(0.5 * o1.saw(hz * v * 1.004) + 0.5 * o2.saw(hz * v * 0.996) +
+                                 0.3 * o3.pulse(hz * v * 0.5),
                              1500 + 3000 * std::exp(-t / 0.25), 1.0);
                     break;
                 case LeadTone::Square:
-                    x = f.lp(0.6 * o1.pulse(hz * v, 0.5) + 0.4 * o2.pulse(hz * v * 1.005, 0.25), 2400 + 2500 * std::exp(-t / 0.15), 0.9);
+                    x = f.lp(0.6 * o1.pulse(hz * v, 0.5) + 0.4 * o2.pulse(hz * v * 1.005, 0.25),
+                             2400 + 2500 * std::exp(-t / 0.15), 0.9);
                     break;
             }
             b[i] = static_cast<float>(x * adsr(t, gate, 0.008, 0.25, 0.75, 0.08));
@@ -336,7 +362,8 @@ private:
         addAt(lead_, at(s), b, 0.45, true);
     }
 
-    void leadPhrase(double s0, int motif, const std::vector<int>& contour, int degree, int nextDegree, bool cadence) {
+    void leadPhrase(double s0, int motif, const std::vector<int>& contour, int degree, int nextDegree,
+                    bool cadence) {
         const auto& notes = kMotifs[static_cast<size_t>(motif)];
         // Anchor: the scale index of the chord root in the lead's register.
         int anchor = 0;
@@ -388,13 +415,14 @@ private:
     Buffer mix() {
         Buffer leadEcho = echo(lead_, 3, 0.35);
         Buffer send(length_);
-        for (size_t i = 0; i < length_; ++i) send[i] = 0.6f * lead_[i] + 0.8f * pad_[i] + 0.7f * arp_[i] + 0.3f * leadEcho[i];
+        for (size_t i = 0; i < length_; ++i)
+            send[i] = 0.6f * lead_[i] + 0.8f * pad_[i] + 0.7f * arp_[i] + 0.3f * leadEcho[i];
         const Buffer wet = reverb(send, 0.75, 0.45, 0, true);
         Buffer out(length_);
         for (size_t i = 0; i < length_; ++i) {
             const double d = duck_[i];
-            out[i] = static_cast<float>(0.85 * drums_[i] + d * (0.9 * bass_[i] + pad_[i]) + 0.8 * arp_[i] + lead_[i] +
-                                        0.3 * leadEcho[i] + 0.55 * wet[i] + fx_[i]);
+            out[i] = static_cast<float>(0.85 * drums_[i] + d * (0.9 * bass_[i] + pad_[i]) + 0.8 * arp_[i] +
+                                        lead_[i] + 0.3 * leadEcho[i] + 0.55 * wet[i] + fx_[i]);
         }
         Biquad hp = Biquad::highpass(32);
         circular(out, [&](double x) { return hp(x); });
@@ -412,7 +440,13 @@ private:
 };
 
 Buffer menuMusic() {
-    static const Song song{100, 45, kMinor, Groove::HalfTime, BassLine::Pulse, LeadTone::Soft, 1001,
+    static const Song song{100,
+                           45,
+                           kMinor,
+                           Groove::HalfTime,
+                           BassLine::Pulse,
+                           LeadTone::Soft,
+                           1001,
                            {{4, {0, 5, 2, 6}, 1, false, true, true, false, 4, false},
                             {8, {0, 5, 2, 6}, 2, true, true, true, true, 4, false},
                             {4, {5, 6, 0, 0}, 2, true, true, true, true, 2, true}}};
@@ -420,7 +454,13 @@ Buffer menuMusic() {
 }
 
 Buffer race1() {
-    static const Song song{128, 40, kMinor, Groove::FourOnFloor, BassLine::Eighths, LeadTone::Saw, 2002,
+    static const Song song{128,
+                           40,
+                           kMinor,
+                           Groove::FourOnFloor,
+                           BassLine::Eighths,
+                           LeadTone::Saw,
+                           2002,
                            {{4, {0, 5, 2, 6}, 1, true, false, true, false, 0, false},
                             {8, {0, 5, 2, 6}, 2, true, true, true, true, 0, false},
                             {8, {5, 6, 0, 0}, 2, true, true, false, true, 3, false},
@@ -429,7 +469,13 @@ Buffer race1() {
 }
 
 Buffer race2() {
-    static const Song song{140, 38, kMinor, Groove::Breakbeat, BassLine::Syncopated, LeadTone::Square, 3003,
+    static const Song song{140,
+                           38,
+                           kMinor,
+                           Groove::Breakbeat,
+                           BassLine::Syncopated,
+                           LeadTone::Square,
+                           3003,
                            {{4, {0, 5, 6, 4}, 1, true, false, false, false, 1, false},
                             {12, {0, 5, 6, 4}, 2, true, true, false, true, 1, false},
                             {8, {5, 6, 0, 0}, 2, true, true, true, true, 5, false},
@@ -439,7 +485,13 @@ Buffer race2() {
 }
 
 Buffer race3() {
-    static const Song song{132, 43, kMajor, Groove::FourOnFloor, BassLine::Offbeat, LeadTone::Saw, 4004,
+    static const Song song{132,
+                           43,
+                           kMajor,
+                           Groove::FourOnFloor,
+                           BassLine::Offbeat,
+                           LeadTone::Saw,
+                           4004,
                            {{4, {0, 4, 5, 3}, 1, true, true, false, false, 2, false},
                             {8, {0, 4, 5, 3}, 2, true, true, true, true, 2, false},
                             {8, {3, 4, 0, 5}, 2, true, true, true, true, 0, false},
@@ -448,10 +500,17 @@ Buffer race3() {
 }
 
 // The soundtrack of the desktop's rewarded video (an advert for another game): 160 BPM, C major, four
-// bars, exactly 6 s, fading out over its last half second, peaking at -1 dBFS. Made as a loop like the others, then faded,
-// so the tails that ring round into its start are heard under its first notes only faintly.
+// bars, exactly 6 s, fading out over its last half second, peaking at -1 dBFS. Made as a loop like the
+// others, then faded, so the tails that ring round into its start are heard under its first notes only
+// faintly.
 Buffer advertJingle() {
-    static const Song song{160, 48, kMajor, Groove::FourOnFloor, BassLine::Offbeat, LeadTone::Square, 5005,
+    static const Song song{160,
+                           48,
+                           kMajor,
+                           Groove::FourOnFloor,
+                           BassLine::Offbeat,
+                           LeadTone::Square,
+                           5005,
                            {{4, {0, 4, 5, 3}, 2, true, true, true, true, 2, false}}};
     Buffer out = Renderer(song).render();
     fadeIn(out, 0.01);
@@ -464,10 +523,8 @@ Buffer advertJingle() {
 
 std::vector<ClipDef> musicClips() {
     return {
-        {"music/menu1", true, menuMusic},
-        {"ads/harbour_run", false, advertJingle},
-        {"music/1", true, race1},
-        {"music/2", true, race2},
+        {"music/menu1", true, menuMusic}, {"ads/harbour_run", false, advertJingle},
+        {"music/1", true, race1},         {"music/2", true, race2},
         {"music/3", true, race3},
     };
 }

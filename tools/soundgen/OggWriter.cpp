@@ -17,8 +17,10 @@ namespace soundgen {
 namespace {
 
 bool writePage(FILE* f, const ogg_page& page) {
-    return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), f) == static_cast<size_t>(page.header_len) &&
-           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f) == static_cast<size_t>(page.body_len);
+    return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), f) ==
+               static_cast<size_t>(page.header_len) &&
+           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f) ==
+               static_cast<size_t>(page.body_len);
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ bool writeOgg(const std::string& path, const Buffer& b, float quality) {
     ogg_stream_packetin(&stream, &commentHeader);
     ogg_stream_packetin(&stream, &codeHeader);
     ogg_page page;
-    while (ok && ogg_stream_flush(&stream, &page) != 0) ok = writePage(f, page);  // audio starts on a new page
+    while (ok && ogg_stream_flush(&stream, &page) != 0)
+        ok = writePage(f, page);  // audio starts on a new page
 
     // Feed the samples in blocks, then the end of the stream (a write of 0); write each page as it fills.
     auto drain = [&] {
@@ -93,7 +96,8 @@ double decodedPeak(const std::string& path) {
     const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &pcm);
     if (frames <= 0 || !pcm) return -1;
     int peak = 0;
-    for (long i = 0; i < static_cast<long>(frames) * channels; ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    for (long i = 0; i < static_cast<long>(frames) * channels; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
     std::free(pcm);
     return peak / 32767.0;
 }

@@ -185,7 +185,8 @@ TEST_F(GameProgram, AFailedSaveIsLoggedAndShownToThePlayerOnce) {
     eng::PreferenceStore::setFileWrites(&disk);
     std::string err;
     // Each system pause saves; both fail, and so does the save at the end.
-    EXPECT_EQ(run({"--input", (dir_ / "pauses.txt").string(), "--seconds", "0.5"}, err), 0) << "the game runs on";
+    EXPECT_EQ(run({"--input", (dir_ / "pauses.txt").string(), "--seconds", "0.5"}, err), 0)
+        << "the game runs on";
     eng::PreferenceStore::setFileWrites(nullptr);
     EXPECT_EQ(shown, 1);
     size_t first = err.find("progress could not be saved (No space left on device)");

@@ -14,8 +14,9 @@ TEST(WindowOption, TakesPhoneShapesAndRefusesSizesNoWindowCanHave) {
     struct Good {
         const char* text;
         int width, height;
-    } good[] = {{"1280x720", 1280, 720}, {"1280x576", 1280, 576}, {"960X720", 960, 720}, {"2400x1080", 2400, 1080},
-                {"720x1280", 720, 1280}, {"120x120", 120, 120},   {"16384x16384", 16384, 16384}};
+    } good[] = {{"1280x720", 1280, 720},      {"1280x576", 1280, 576}, {"960X720", 960, 720},
+                {"2400x1080", 2400, 1080},    {"720x1280", 720, 1280}, {"120x120", 120, 120},
+                {"16384x16384", 16384, 16384}};
     for (const Good& g : good) {
         std::string error;
         auto o = parse({"--window", g.text}, error);
@@ -23,11 +24,14 @@ TEST(WindowOption, TakesPhoneShapesAndRefusesSizesNoWindowCanHave) {
         EXPECT_EQ(o->windowWidth, g.width) << g.text;
         EXPECT_EQ(o->windowHeight, g.height) << g.text;
     }
-    for (const char* bad : {"0x720", "1280x0", "-1280x720", "1280x-720", "119x720", "16385x720", "99999999999x720",
-                            "1280", "1280x", "x720", "1280x720x2", "1280 x 720", "+1280x720", "1e3x720", "axb", ""}) {
+    for (const char* bad :
+         {"0x720", "1280x0", "-1280x720", "1280x-720", "119x720", "16385x720", "99999999999x720", "1280",
+          "1280x", "x720", "1280x720x2", "1280 x 720", "+1280x720", "1e3x720", "axb", ""}) {
         std::string error;
         EXPECT_FALSE(parse({"--window", bad}, error)) << bad;
-        EXPECT_EQ(error, std::string("--window: expected WIDTHxHEIGHT in pixels, each side from 120 to 16384, got ") + bad);
+        EXPECT_EQ(error, std::string(
+                             "--window: expected WIDTHxHEIGHT in pixels, each side from 120 to 16384, got ") +
+                             bad);
     }
     std::string error;
     EXPECT_FALSE(parse({"--window"}, error));

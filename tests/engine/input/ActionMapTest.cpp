@@ -21,8 +21,8 @@ class ActionMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::ActionMap& map = input.actions();
-        brake = map.define("brake", {Binding::key(Key::Down), Binding::key(Key::S), Binding::pad(PadControl::B),
-                                     Binding::pad(PadControl::RightTrigger)});
+        brake = map.define("brake", {Binding::key(Key::Down), Binding::key(Key::S),
+                                     Binding::pad(PadControl::B), Binding::pad(PadControl::RightTrigger)});
         left = map.define("laneLeft", {Binding::key(Key::Left), Binding::pad(PadControl::DpadLeft)});
         flash = map.define("flash", {Binding::key(Key::Space), Binding::pad(PadControl::A)});
     }
@@ -152,14 +152,17 @@ TEST_F(ActionMapTest, ABadControlsFileChangesNothingAndSaysWhereEachProblemIs) {
         {R"({"keys": {"flash": ["Escape"]}})", {"\"Escape\" is the back key"}},
         {R"({"keys": {"flash": ["F11"]}})", {"\"F11\" is the full-screen toggle"}},
         {R"({"keys": {"flash": ["f9"]}})", {"\"F9\" is the screenshot key"}},
-        {R"({"gamepad": {"brake": ["Trigger"]}})", {"gamepad.brake[0]: unknown gamepad control \"Trigger\"", "RightTrigger"}},
-        {R"({"keys": {"brake": ["Space"], "flash": ["Space"]}})", {"keys.flash[0]: \"Space\" is already given to brake"}},
+        {R"({"gamepad": {"brake": ["Trigger"]}})",
+         {"gamepad.brake[0]: unknown gamepad control \"Trigger\"", "RightTrigger"}},
+        {R"({"keys": {"brake": ["Space"], "flash": ["Space"]}})",
+         {"keys.flash[0]: \"Space\" is already given to brake"}},
         {R"({"keys": {"jump": [], "brake": ["Ctrl"]}})", {"keys.brake[0]", "; keys.jump"}},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(input.actions().applySettings(c.text, error)) << c.text;
-        for (const char* words : c.said) EXPECT_NE(error.find(words), std::string::npos) << c.text << "\n" << error;
+        for (const char* words : c.said)
+            EXPECT_NE(error.find(words), std::string::npos) << c.text << "\n" << error;
         EXPECT_EQ(actions().bindings(brake).front(), Binding::key(Key::Down)) << c.text;
         EXPECT_EQ(actions().bindings(flash).front(), Binding::key(Key::Space)) << c.text;
     }
@@ -184,10 +187,12 @@ TEST_F(ActionMapTest, LoadingAFileWarnsOnceWhenItCannotBeUsed) {
     std::ofstream(file) << R"({"keys": {"brake": ["Upp"]}})";
     EXPECT_FALSE(input.actions().loadSettings(file));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("controls.json: not used, the default controls apply: keys.brake[0]: unknown key \"Upp\""),
+    EXPECT_NE(warnings[0].find(
+                  "controls.json: not used, the default controls apply: keys.brake[0]: unknown key \"Upp\""),
               std::string::npos)
         << warnings[0];
-    EXPECT_EQ(actions().bindings(brake).front(), Binding::key(Key::Down)) << "the earlier file's controls are gone too";
+    EXPECT_EQ(actions().bindings(brake).front(), Binding::key(Key::Down))
+        << "the earlier file's controls are gone too";
 
     eng::setLogSink({});
     std::filesystem::remove_all(dir);

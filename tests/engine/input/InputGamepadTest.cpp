@@ -48,10 +48,10 @@ TEST(InputGamepad, AStickFlickIsOnePressAndRestingNearTheLineDoesNotFlutter) {
         {-0.3f, false, false, false},  // inside the dead zone
         {-0.6f, true, true, false},    // past half way: pressed
         {-0.9f, true, false, false},
-        {-0.4f, true, false, false},   // coming back, still past the release line
-        {-0.2f, false, false, true},   // inside a third: let go
-        {-0.45f, false, false, false}, // not yet half way again
-        {0.7f, false, false, false},   // the other side: left stays up
+        {-0.4f, true, false, false},    // coming back, still past the release line
+        {-0.2f, false, false, true},    // inside a third: let go
+        {-0.45f, false, false, false},  // not yet half way again
+        {0.7f, false, false, false},    // the other side: left stays up
     };
     for (const Step& s : steps) {
         p.axis(0, PadAxis::LeftX, s.x);

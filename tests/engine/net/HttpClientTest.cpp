@@ -21,7 +21,8 @@ using testing_support::FaultServer;
 using testing_support::LoopbackServer;
 
 // Short limits, so the faults end in well under a second.
-constexpr eng::HttpLimits kQuick{.connectSeconds = 1, .totalSeconds = 0.6, .maxBodyBytes = 64 * 1024, .maxRedirects = 2};
+constexpr eng::HttpLimits kQuick{
+    .connectSeconds = 1, .totalSeconds = 0.6, .maxBodyBytes = 64 * 1024, .maxRedirects = 2};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -54,8 +55,11 @@ TEST_F(HttpClientTest, AnswersWithTheStatusAndTheBodyOfAGetAndAPost) {
     EXPECT_EQ(missing.status, 404);
 
     server.set("/collect", {.status = 204});
-    eng::HttpResponse posted = fetch({.method = eng::HttpMethod::Post, .url = server.url("/collect"),
-                                      .body = R"({"events":[]})", .contentType = "application/json", .limits = kQuick});
+    eng::HttpResponse posted = fetch({.method = eng::HttpMethod::Post,
+                                      .url = server.url("/collect"),
+                                      .body = R"({"events":[]})",
+                                      .contentType = "application/json",
+                                      .limits = kQuick});
     EXPECT_EQ(posted.status, 204);
     ASSERT_EQ(server.posted("/collect").size(), 1u);
     EXPECT_EQ(server.posted("/collect")[0], R"({"events":[]})");
@@ -117,9 +121,9 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheLimitAndOnlyToTheWeb) {
 }
 
 TEST_F(HttpClientTest, AddressesOtherThanHttpAndHttpsAreRefusedBeforeAnyConnection) {
-    for (const char* url : {"", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "javascript:alert(1)",
-                            "http://", "http:///x", "https://:80/x", "http://host/a b", "http://host/\x01",
-                            "127.0.0.1/x.png"}) {
+    for (const char* url :
+         {"", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "javascript:alert(1)", "http://",
+          "http:///x", "https://:80/x", "http://host/a b", "http://host/\x01", "127.0.0.1/x.png"}) {
         eng::HttpResponse r = get(url);
         EXPECT_EQ(r.error, HttpError::BadUrl) << url;
     }
@@ -146,7 +150,8 @@ void writeSelfSignedCertificate(const std::filesystem::path& cert, const std::fi
     X509_gmtime_adj(X509_getm_notAfter(x), 3600);
     X509_set_pubkey(x, pkey);
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(x, name);
     X509_sign(x, pkey, EVP_sha256());
     FILE* f = std::fopen(cert.c_str(), "wb");
@@ -164,7 +169,8 @@ TEST_F(HttpClientTest, AnHttpsServerWhoseCertificateDoesNotVerifyIsRefused) {
     std::filesystem::create_directories(dir);
     writeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
     {
-        LoopbackServer server(std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
+        LoopbackServer server(
+            std::make_unique<httplib::SSLServer>((dir / "cert.pem").c_str(), (dir / "key.pem").c_str()));
         server.set("/a.png", {.body = "secret"});
         eng::HttpResponse r = get(server.url("/a.png"), {.connectSeconds = 3, .totalSeconds = 5});
         EXPECT_EQ(r.error, HttpError::Tls) << r.errorText;
@@ -179,7 +185,8 @@ TEST_F(HttpClientTest, GameThreadCallsCompleteOnlyWhenTheQueueIsDrained) {
     server.set("/a.png", {.body = "abc"});
     std::shared_ptr<eng::HttpCall> call = http.send({.url = server.url("/a.png"), .limits = kQuick});
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (mainThread.pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    while (mainThread.pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(call->done()) << "the answer waits for the game thread";
     mainThread.drain();
     ASSERT_TRUE(call->done());

@@ -50,8 +50,8 @@ TEST(AtomicFile, ReadingRefusesLinksFoldersAndFilesOverTheLimit) {
         size_t limit;
         const char* says;
     };
-    for (const Case& c : {Case{"a", 4, "more than"}, Case{"link", 100, "symbolic link"}, Case{"dir", 100, "not a regular"},
-                          Case{"none", 100, "cannot open"}}) {
+    for (const Case& c : {Case{"a", 4, "more than"}, Case{"link", 100, "symbolic link"},
+                          Case{"dir", 100, "not a regular"}, Case{"none", 100, "cannot open"}}) {
         EXPECT_FALSE(eng::readFileNoFollow(folder / c.name, c.limit, &error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     }

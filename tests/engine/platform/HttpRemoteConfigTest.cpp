@@ -20,10 +20,11 @@ class HttpRemoteConfigTest : public ::testing::Test {
 protected:
     std::unique_ptr<eng::HttpRemoteConfig> make(const std::string& url) {
         return std::make_unique<eng::HttpRemoteConfig>(
-            http, eng::HttpRemoteConfig::Settings{.url = url,
-                                                  .cacheFile = folder / "remote_config.json",
-                                                  .limits = {.connectSeconds = 1, .totalSeconds = 2, .maxBodyBytes = 4096},
-                                                  .clock = [this] { return now; }});
+            http, eng::HttpRemoteConfig::Settings{
+                      .url = url,
+                      .cacheFile = folder / "remote_config.json",
+                      .limits = {.connectSeconds = 1, .totalSeconds = 2, .maxBodyBytes = 4096},
+                      .clock = [this] { return now; }});
     }
     static eng::RemoteFetchResult fetch(eng::RemoteConfig& config, std::chrono::seconds maxAge) {
         std::promise<eng::RemoteFetchResult> done;
@@ -76,7 +77,8 @@ TEST_F(HttpRemoteConfigTest, KeptValuesAreReusedWhileYoungerThanTheAllowedAgeAnd
         bool fromCache;
         const char* value;
     };
-    for (const Case& c : {Case{0, true, "first"}, Case{5 * 3600 - 1, true, "first"}, Case{5 * 3600, false, "second"}}) {
+    for (const Case& c :
+         {Case{0, true, "first"}, Case{5 * 3600 - 1, true, "first"}, Case{5 * 3600, false, "second"}}) {
         now = 1'700'000'000 + c.later;
         // Fresh each time, as after a restart; the fetch above kept its values at the first time.
         TempFolder::write(folder / "remote_config.json",
@@ -149,8 +151,9 @@ TEST_F(HttpRemoteConfigTest, AKeptFileThatIsBrokenOrALinkIsNotUsed) {
         if (std::string(kind) == "link")
             std::filesystem::create_symlink(elsewhere / "target.json", folder / "remote_config.json");
         else
-            TempFolder::write(folder / "remote_config.json",
-                              std::string(kind) == "garbage" ? "{{{" : R"({"url": 1, "fetchedAt": "x", "values": []})");
+            TempFolder::write(
+                folder / "remote_config.json",
+                std::string(kind) == "garbage" ? "{{{" : R"({"url": 1, "fetchedAt": "x", "values": []})");
         auto config = make(server.url("/config"));
         eng::RemoteFetchResult r = fetch(*config, 12h);
         ASSERT_TRUE(r.completed) << kind;

@@ -56,7 +56,8 @@ TEST_F(JsonLinesAnalyticsTest, EventsBecomeJsonLinesWithTheirTextParameters) {
     analytics.logEvent("display_cross", {{"game", "com.brevant.vorlana"}, {"adId", "harbor_main"}});
     analytics.logEvent("Velmo_init");
     // Outside input reaches parameters: names are cleaned, long and broken texts kept as valid UTF-8.
-    analytics.logEvent("bad name!\n", {{"k\"ey", std::string(300, 'a')}, {"utf", "\xff\xfe"}, {"", "dropped"}});
+    analytics.logEvent("bad name!\n",
+                       {{"k\"ey", std::string(300, 'a')}, {"utf", "\xff\xfe"}, {"", "dropped"}});
     analytics.logEvent("!!!");
     analytics.flush();
     const std::vector<json> got = lines();
@@ -133,7 +134,8 @@ TEST_F(JsonLinesAnalyticsTest, OfflineBatchesAreDroppedWithoutHoldingTheGameUp) 
         const auto began = std::chrono::steady_clock::now();
         for (int i = 0; i < 6; ++i) analytics.logEvent("display_cross");
         EXPECT_LT(std::chrono::steady_clock::now() - began, 50ms) << "logging waited on the network";
-        ASSERT_TRUE(eventually([&] { return analytics.dropped() == 6; })) << url << ": dropped " << analytics.dropped();
+        ASSERT_TRUE(eventually([&] { return analytics.dropped() == 6; }))
+            << url << ": dropped " << analytics.dropped();
         EXPECT_EQ(analytics.sent(), 0u);
     }
     EXPECT_EQ(lines().size(), 12u) << "the file keeps what could not be sent";

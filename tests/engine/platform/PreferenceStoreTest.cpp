@@ -279,7 +279,8 @@ TEST_F(PreferenceStoreTest, DamagedValuesAreSetAsideAndTheRestIsKept) {
         EXPECT_FALSE(s.dirty()) << "written again at once";
     }
     ASSERT_EQ(logged_.size(), 1u) << "one line for all of them";
-    for (const char* word : {"4 damaged values", "\"b\"", "\"volume\"", "kept the other 2", "prefs.json.bad-1"})
+    for (const char* word :
+         {"4 damaged values", "\"b\"", "\"volume\"", "kept the other 2", "prefs.json.bad-1"})
         EXPECT_NE(logged_[0].find(word), std::string::npos) << word << " in " << logged_[0];
     // The whole file as it was is kept; the store's own file holds what could be read.
     EXPECT_EQ(readText(dir_ / "prefs.json.bad-1"), damaged);
@@ -329,8 +330,8 @@ TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheOldFileAndTellsThePlayerOnce) {
         Call call;
         int error;
     };
-    for (Case c : {Case{Call::Open, EACCES}, Case{Call::Write, ENOSPC}, Case{Call::Fsync, EIO}, Case{Call::Close, EIO},
-                   Case{Call::Rename, EIO}}) {
+    for (Case c : {Case{Call::Open, EACCES}, Case{Call::Write, ENOSPC}, Case{Call::Fsync, EIO},
+                   Case{Call::Close, EIO}, Case{Call::Rename, EIO}}) {
         SCOPED_TRACE(static_cast<int>(c.call));
         fs::remove(file_);
         {
@@ -392,7 +393,8 @@ TEST_F(PreferenceStoreTest, KilledWhileSavingEveryValueIsOldOrNew) {
             for (int generation = s.getInt("generation") + 1;; ++generation) {
                 for (int k = 0; k < kKeys; ++k) s.setString(fmt::format("key{}", k), valueOf(generation, k));
                 s.setInt("generation", generation);
-                if (s.flush() && ::write(report[1], &generation, sizeof generation) != sizeof generation) ::_exit(1);
+                if (s.flush() && ::write(report[1], &generation, sizeof generation) != sizeof generation)
+                    ::_exit(1);
             }
         }
         ::close(report[1]);
@@ -414,8 +416,8 @@ TEST_F(PreferenceStoreTest, KilledWhileSavingEveryValueIsOldOrNew) {
         ASSERT_TRUE(logged_.empty()) << "trial " << trial << ": " << logged_.front();  // nothing set aside
         const int onDisk = s.getInt("generation");
         // The save under way may have landed before its report was written.
-        ASSERT_TRUE(onDisk == finished || onDisk == finished + 1) << "trial " << trial << ": " << onDisk << " after "
-                                                                   << finished;
+        ASSERT_TRUE(onDisk == finished || onDisk == finished + 1)
+            << "trial " << trial << ": " << onDisk << " after " << finished;
         if (onDisk == finished + 1) ++newerSeen;
         for (int k = 0; k < kKeys; ++k)
             ASSERT_EQ(s.getString(fmt::format("key{}", k)), valueOf(onDisk, k)) << "trial " << trial;

@@ -26,11 +26,13 @@ TEST(XdgInstalledApps, AnAppIsInstalledWhenItsDesktopEntryIsInOneOfTheApplicatio
         bool installed;
         bool error;
     };
-    for (const Case& c : {Case{"com.brevant.harborrush", true, false}, Case{"com.brevant.skycourier", true, false},
-                          Case{"com.brevant.linked", true, false}, Case{"com.brevant.folder", false, false},
-                          Case{"com.brevant.canyondrift", false, false}, Case{"../system/com.brevant.skycourier", false, true},
-                          Case{"com.brevant/skycourier", false, true}, Case{"", false, true}, Case{"a..b", false, true},
-                          Case{"a\nb", false, true}, Case{".hidden", false, true}}) {
+    for (const Case& c :
+         {Case{"com.brevant.harborrush", true, false}, Case{"com.brevant.skycourier", true, false},
+          Case{"com.brevant.linked", true, false}, Case{"com.brevant.folder", false, false},
+          Case{"com.brevant.canyondrift", false, false},
+          Case{"../system/com.brevant.skycourier", false, true}, Case{"com.brevant/skycourier", false, true},
+          Case{"", false, true}, Case{"a..b", false, true}, Case{"a\nb", false, true},
+          Case{".hidden", false, true}}) {
         std::string error;
         EXPECT_EQ(apps.isInstalled(c.id, &error), c.installed) << c.id;
         EXPECT_EQ(!error.empty(), c.error) << c.id << ": " << error;
@@ -51,13 +53,15 @@ TEST(XdgInstalledApps, TheFoldersFollowTheXdgVariables) {
     ::setenv("XDG_DATA_HOME", "/data/home", 1);
     ::setenv("XDG_DATA_DIRS", "/a:relative:/b/", 1);
     EXPECT_EQ(eng::XdgInstalledApps::defaultFolders(),
-              (std::vector<std::filesystem::path>{"/data/home/applications", "/a/applications", "/b/applications"}));
+              (std::vector<std::filesystem::path>{"/data/home/applications", "/a/applications",
+                                                  "/b/applications"}));
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_DATA_DIRS");
     ::setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(eng::XdgInstalledApps::defaultFolders(),
-              (std::vector<std::filesystem::path>{"/home/player/.local/share/applications",
-                                                  "/usr/local/share/applications", "/usr/share/applications"}));
+    EXPECT_EQ(
+        eng::XdgInstalledApps::defaultFolders(),
+        (std::vector<std::filesystem::path>{"/home/player/.local/share/applications",
+                                            "/usr/local/share/applications", "/usr/share/applications"}));
     for (const Saved& s : saved) {
         if (s.value)
             ::setenv(s.name.c_str(), s.value->c_str(), 1);

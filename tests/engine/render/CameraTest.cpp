@@ -32,7 +32,10 @@ TEST(CameraMatrices, LeftHandedWorldMapsToTheScreenTheRightWayRound) {
         {"up", atOrigin, {0, 3, 10}, {0, 1}},
         {"yawed: +X ahead", lookingRight, {10, 0, 0}, {0, 0}},
         {"yawed: -Z on the right", lookingRight, {10, 0, -3}, {1, 0}},
-        {"pitched down 20 degrees: a point 20 degrees below ahead", raised, {0, 5 - 10 * std::tan(glm::radians(20.0f)), 0}, {0, 0}},
+        {"pitched down 20 degrees: a point 20 degrees below ahead",
+         raised,
+         {0, 5 - 10 * std::tan(glm::radians(20.0f)), 0},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         const glm::vec3 ndc = toNdc(c.camera, c.point);
@@ -66,7 +69,8 @@ TEST(CameraMatrices, ANarrowScreenKeepsTheWidthOfA16By9View) {
     const float halfWidth = 10 * std::tan(glm::radians(30.0f)) * 16.0f / 9.0f;  // at 10 units ahead
     for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f, 1.0f})
         EXPECT_NEAR(toNdc(cam, {halfWidth, 0, 10}, aspect).x, 1.0f, 1e-4f) << aspect;
-    EXPECT_NEAR(toNdc(cam, {2 * halfWidth, 0, 10}, 32.0f / 9.0f).x, 1.0f, 1e-4f) << "wider: more at the sides";
+    EXPECT_NEAR(toNdc(cam, {2 * halfWidth, 0, 10}, 32.0f / 9.0f).x, 1.0f, 1e-4f)
+        << "wider: more at the sides";
     EXPECT_FLOAT_EQ(verticalFieldOfView(60, 16.0f / 9.0f), 60);
     EXPECT_FLOAT_EQ(verticalFieldOfView(60, 21.0f / 9.0f), 60);
     EXPECT_NEAR(verticalFieldOfView(60, 4.0f / 3.0f), 75.18f, 0.01f);

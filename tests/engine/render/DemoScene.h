@@ -19,13 +19,13 @@
 namespace eng::test {
 
 struct DemoSceneSize {
-    int cars = 5;              // traffic cars (each ~8 meshes)
+    int cars = 5;  // traffic cars (each ~8 meshes)
     int trees = 16;
     int particlesPerEmitter = 500;
-    int emitters = 2;          // rain, exhaust; up to 4 (adds smoke and sparks)
-    int uiQuads = 6;           // extra HUD quads beyond the fixed ones
-    int labels = 2;            // the first two are the Russian and Arabic labels
-    bool night = true;         // false: a bright overcast day (sun, light fog)
+    int emitters = 2;   // rain, exhaust; up to 4 (adds smoke and sparks)
+    int uiQuads = 6;    // extra HUD quads beyond the fixed ones
+    int labels = 2;     // the first two are the Russian and Arabic labels
+    bool night = true;  // false: a bright overcast day (sun, light fog)
 };
 
 inline uint32_t demoHash(uint32_t x) {
@@ -37,7 +37,10 @@ inline uint32_t demoHash(uint32_t x) {
     return x;
 }
 inline float demoNoise(int x, int y, uint32_t seed) {
-    return static_cast<float>(demoHash(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^ seed) & 0xffff) / 65535.0f;
+    return static_cast<float>(
+               demoHash(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^ seed) &
+               0xffff) /
+           65535.0f;
 }
 inline glm::u8vec4 demoRgba(glm::vec3 c, float a = 1.0f) {
     auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -126,7 +129,11 @@ public:
         panelTex_ = renderer.createTexture(panel.view(), {.repeat = false, .mipmaps = false});
         owned_ = {roadTex_, sandTex_, signTex_, buttonTex_, panelTex_};
 
-        road_ = {.name = "road", .mainTexture = roadTex_, .textureScale = {1.0f, 2.0f}, .specular = 0.35f, .shininess = 24.0f};
+        road_ = {.name = "road",
+                 .mainTexture = roadTex_,
+                 .textureScale = {1.0f, 2.0f},
+                 .specular = 0.35f,
+                 .shininess = 24.0f};
         sand_ = {.name = "sand", .mainTexture = sandTex_, .textureScale = {8.0f, 8.0f}, .specular = 0.0f};
         paint_ = {.name = "paint", .color = {0.8f, 0.1f, 0.08f, 1.0f}, .specular = 0.6f, .shininess = 64.0f};
         glass_ = {.name = "glass", .color = {0.08f, 0.1f, 0.14f, 1.0f}, .specular = 0.9f, .shininess = 96.0f};
@@ -137,9 +144,13 @@ public:
         cactus_ = {.name = "cactus", .color = {0.25f, 0.5f, 0.22f, 1.0f}, .specular = 0.1f};
         rock_ = {.name = "rock", .color = {0.5f, 0.42f, 0.36f, 1.0f}, .specular = 0.05f};
         pole_ = {.name = "pole", .color = {0.55f, 0.57f, 0.6f, 1.0f}, .specular = 0.5f};
-        lamp_ = {.name = "lamp", .color = {1.0f, 0.8f, 0.5f, 1.0f}, .emissive = {1.0f, 0.75f, 0.4f}, .unlit = true};
+        lamp_ = {.name = "lamp",
+                 .color = {1.0f, 0.8f, 0.5f, 1.0f},
+                 .emissive = {1.0f, 0.75f, 0.4f},
+                 .unlit = true};
         sign_ = {.name = "sign", .mainTexture = signTex_, .specular = 0.1f, .blend = BlendMode::Transparent};
-        beam_ = {.name = "beam", .color = {1.0f, 0.95f, 0.8f, 0.10f}, .blend = BlendMode::Additive, .unlit = true};
+        beam_ = {
+            .name = "beam", .color = {1.0f, 0.95f, 0.8f, 0.10f}, .blend = BlendMode::Additive, .unlit = true};
 
         // Rain around the camera, exhaust and (for the benchmark) smoke and sparks.
         ParticleSettings rain{.maxParticles = size.particlesPerEmitter,
@@ -196,9 +207,18 @@ public:
         advanceTo(0.0f);
 
         if (text_) {
-            const char* texts[] = {"Счёт: 12 345 — Рекорд!", "السرعة ١٢٠ كم/س", "Café Crème Brûlée",
-                                   "Zeit 01:23.45", "Niveau 3", "Prędkość", "Hızlı", "Mål 2", "Punkty", "Vitesse"};
-            for (int i = 0; i < size.labels; ++i) labels_.emplace_back(*text_, renderer_), labelTexts_.push_back(texts[i % 10]);
+            const char* texts[] = {"Счёт: 12 345 — Рекорд!",
+                                   "السرعة ١٢٠ كم/س",
+                                   "Café Crème Brûlée",
+                                   "Zeit 01:23.45",
+                                   "Niveau 3",
+                                   "Prędkość",
+                                   "Hızlı",
+                                   "Mål 2",
+                                   "Punkty",
+                                   "Vitesse"};
+            for (int i = 0; i < size.labels; ++i)
+                labels_.emplace_back(*text_, renderer_), labelTexts_.push_back(texts[i % 10]);
         }
     }
 
@@ -228,12 +248,22 @@ public:
         }
         const float px = playerX(time), pz = playerZ(time);
         for (float side : {-0.55f, 0.55f})
-            f.addLight({.type = LightType::Spot, .position = {px + side, 0.75f, pz + 2.1f},
-                        .direction = {0.0f, -0.22f, 1.0f}, .range = 38.0f, .spotAngle = 55.0f,
-                        .color = {1.0f, 0.93f, 0.8f}, .intensity = 3.5f});
-        f.addLight({.position = {px, 0.3f, pz - 2.6f}, .range = 3.5f, .color = {1.0f, 0.1f, 0.05f}, .intensity = 1.2f});
+            f.addLight({.type = LightType::Spot,
+                        .position = {px + side, 0.75f, pz + 2.1f},
+                        .direction = {0.0f, -0.22f, 1.0f},
+                        .range = 38.0f,
+                        .spotAngle = 55.0f,
+                        .color = {1.0f, 0.93f, 0.8f},
+                        .intensity = 3.5f});
+        f.addLight({.position = {px, 0.3f, pz - 2.6f},
+                    .range = 3.5f,
+                    .color = {1.0f, 0.1f, 0.05f},
+                    .intensity = 1.2f});
         for (int i = 0; i < 3; ++i)
-            f.addLight({.position = {7.6f, 6.2f, lampZ(i)}, .range = 16.0f, .color = {1.0f, 0.72f, 0.4f}, .intensity = 1.6f});
+            f.addLight({.position = {7.6f, 6.2f, lampZ(i)},
+                        .range = 16.0f,
+                        .color = {1.0f, 0.72f, 0.4f},
+                        .intensity = 1.6f});
         return f;
     }
 
@@ -260,14 +290,20 @@ public:
         // The ground in tiles, as an endless road is built: 20-unit road pieces, 40-unit sand pieces
         // beside them and one wide strip of far sand that no light reaches.
         const float tile0 = std::floor((pz - 10.0f) / 20.0f) * 20.0f;
-        for (int k = 0; k < 15; ++k) drawAt(plane_, road_, {0.0f, 0.0f, tile0 + 10.0f + 20.0f * k}, {1.3f, 1.0f, 2.0f});
+        for (int k = 0; k < 15; ++k)
+            drawAt(plane_, road_, {0.0f, 0.0f, tile0 + 10.0f + 20.0f * k}, {1.3f, 1.0f, 2.0f});
         for (int k = 0; k < 8; ++k)
             for (float side : {-1.0f, 1.0f})
                 drawAt(plane_, sand_, {side * 26.5f, -0.02f, tile0 + 20.0f + 40.0f * k}, {4.0f, 1.0f, 4.0f});
-        for (float side : {-1.0f, 1.0f}) drawAt(plane_, sand_, {side * 86.5f, -0.02f, pz + 140.0f}, {8.0f, 1.0f, 32.0f});
+        for (float side : {-1.0f, 1.0f})
+            drawAt(plane_, sand_, {side * 86.5f, -0.02f, pz + 140.0f}, {8.0f, 1.0f, 32.0f});
 
         drawCar({playerX(time), 0.0f, pz}, {0.85f, 0.1f, 0.08f}, true);
-        const glm::vec3 traffic[] = {{0.9f, 0.9f, 0.92f}, {0.1f, 0.3f, 0.8f}, {0.95f, 0.75f, 0.1f}, {0.15f, 0.55f, 0.3f}, {0.3f, 0.3f, 0.32f}};
+        const glm::vec3 traffic[] = {{0.9f, 0.9f, 0.92f},
+                                     {0.1f, 0.3f, 0.8f},
+                                     {0.95f, 0.75f, 0.1f},
+                                     {0.15f, 0.55f, 0.3f},
+                                     {0.3f, 0.3f, 0.32f}};
         for (int i = 0; i < size_.cars; ++i) {
             const float lane = -4.5f + 3.0f * static_cast<float>((i * 3 + 1) % 4);
             drawCar({lane, 0.0f, pz + 12.0f + 11.0f * i}, traffic[i % 5], false);
@@ -302,8 +338,10 @@ public:
             for (int k = 0; k < 8; ++k) {
                 const float z0 = pz - 2.0f - 1.0f * k, z1 = z0 - 1.0f;
                 const float w0 = 0.3f * std::sin(z0 * 0.4f), w1 = 0.3f * std::sin(z1 * 0.4f);
-                r.drawStretchedQuad({.from = {playerX(time) + wheel + w0, 0.0f, z0}, .to = {playerX(time) + wheel + w1, 0.0f, z1},
-                                     .width = 0.28f, .color = {0.02f, 0.02f, 0.02f, 0.6f * (1.0f - k / 8.0f)}});
+                r.drawStretchedQuad({.from = {playerX(time) + wheel + w0, 0.0f, z0},
+                                     .to = {playerX(time) + wheel + w1, 0.0f, z1},
+                                     .width = 0.28f,
+                                     .color = {0.02f, 0.02f, 0.02f, 0.6f * (1.0f - k / 8.0f)}});
             }
         for (auto& s : systems_) r.drawParticles(s.batch());
         drawHud();
@@ -327,8 +365,10 @@ private:
         if (systems_.size() > 3) systems_[3].setPose(player + glm::vec3(-4.5f, 0.4f, 40.0f));
     }
 
-    void drawAt(MeshHandle mesh, const Material& m, glm::vec3 pos, glm::vec3 scale, float yawDeg = 0.0f, glm::vec3 axis = {0, 1, 0}) {
-        glm::mat4 w = glm::translate(glm::mat4(1.0f), pos) * glm::rotate(glm::mat4(1.0f), glm::radians(yawDeg), axis) *
+    void drawAt(MeshHandle mesh, const Material& m, glm::vec3 pos, glm::vec3 scale, float yawDeg = 0.0f,
+                glm::vec3 axis = {0, 1, 0}) {
+        glm::mat4 w = glm::translate(glm::mat4(1.0f), pos) *
+                      glm::rotate(glm::mat4(1.0f), glm::radians(yawDeg), axis) *
                       glm::scale(glm::mat4(1.0f), scale);
         renderer_.drawMesh(mesh, m, w);
     }
@@ -339,12 +379,14 @@ private:
         if (player) {
             drawAt(box_, paint_, at + glm::vec3(0, 0.35f, 0.1f), {0.7f, 0.35f, 3.6f});
             drawAt(wedge_, paint_, at + glm::vec3(0, 0.35f, 2.2f), {0.7f, 0.35f, 0.8f});
-            drawAt(box_, paint_, at + glm::vec3(0, 0.22f, 2.75f), {1.9f, 0.06f, 0.45f});      // front wing
-            drawAt(box_, paint_, at + glm::vec3(0, 0.95f, -1.65f), {1.6f, 0.08f, 0.45f});     // rear wing
+            drawAt(box_, paint_, at + glm::vec3(0, 0.22f, 2.75f), {1.9f, 0.06f, 0.45f});   // front wing
+            drawAt(box_, paint_, at + glm::vec3(0, 0.95f, -1.65f), {1.6f, 0.08f, 0.45f});  // rear wing
             drawAt(box_, tyre_, at + glm::vec3(0, 0.7f, -1.6f), {0.08f, 0.5f, 0.3f});
             drawAt(box_, glass_, at + glm::vec3(0, 0.62f, 0.2f), {0.5f, 0.25f, 0.8f});
             for (float sx : {-0.8f, 0.8f})
-                for (float sz : {-1.2f, 1.6f}) drawAt(cylinder_, tyre_, at + glm::vec3(sx, 0.33f, sz), {0.66f, 0.16f, 0.66f}, 90.0f, {0, 0, 1});
+                for (float sz : {-1.2f, 1.6f})
+                    drawAt(cylinder_, tyre_, at + glm::vec3(sx, 0.33f, sz), {0.66f, 0.16f, 0.66f}, 90.0f,
+                           {0, 0, 1});
             drawAt(box_, tail_, at + glm::vec3(0, 0.4f, -1.62f), {0.25f, 0.1f, 0.04f});
             renderer_.drawBlobShadow({.center = at, .size = {2.3f, 5.2f}, .opacity = 0.7f});
             return;
@@ -353,8 +395,11 @@ private:
         drawAt(box_, paint_, at + glm::vec3(0, 1.1f, -0.3f), {1.6f, 0.55f, 2.2f});
         drawAt(box_, glass_, at + glm::vec3(0, 1.12f, -0.3f), {1.62f, 0.4f, 2.0f});
         for (float sx : {-0.85f, 0.85f})
-            for (float sz : {-1.35f, 1.35f}) drawAt(cylinder_, tyre_, at + glm::vec3(sx, 0.34f, sz), {0.68f, 0.12f, 0.68f}, 90.0f, {0, 0, 1});
-        for (float sx : {-0.65f, 0.65f}) drawAt(box_, tail_, at + glm::vec3(sx, 0.65f, -2.11f), {0.35f, 0.14f, 0.04f});
+            for (float sz : {-1.35f, 1.35f})
+                drawAt(cylinder_, tyre_, at + glm::vec3(sx, 0.34f, sz), {0.68f, 0.12f, 0.68f}, 90.0f,
+                       {0, 0, 1});
+        for (float sx : {-0.65f, 0.65f})
+            drawAt(box_, tail_, at + glm::vec3(sx, 0.65f, -2.11f), {0.35f, 0.14f, 0.04f});
         renderer_.drawBlobShadow({.center = at, .size = {2.4f, 5.0f}, .opacity = 0.65f});
     }
 
@@ -363,31 +408,55 @@ private:
         const glm::vec2 ui = r.uiSize();
         const float left = -ui.x * 0.5f, top = ui.y * 0.5f;
         // Score panel, top left, and a pause button, top right (nine-slice).
-        r.drawUiQuad({.center = {left + 250.0f, top - 60.0f}, .size = {460.0f, 84.0f}, .texture = panelTex_,
-                      .border = {16, 16, 16, 16}, .depth = 0});
-        r.drawUiQuad({.center = {-left - 70.0f, top - 60.0f}, .size = {84.0f, 84.0f}, .texture = buttonTex_,
-                      .border = {16, 16, 16, 16}, .depth = 0});
+        r.drawUiQuad({.center = {left + 250.0f, top - 60.0f},
+                      .size = {460.0f, 84.0f},
+                      .texture = panelTex_,
+                      .border = {16, 16, 16, 16},
+                      .depth = 0});
+        r.drawUiQuad({.center = {-left - 70.0f, top - 60.0f},
+                      .size = {84.0f, 84.0f},
+                      .texture = buttonTex_,
+                      .border = {16, 16, 16, 16},
+                      .depth = 0});
         for (float dx : {-12.0f, 12.0f})
-            r.drawUiQuad({.center = {-left - 70.0f + dx, top - 60.0f}, .size = {12.0f, 40.0f}, .color = {1, 1, 1, 0.95f}, .depth = 1});
+            r.drawUiQuad({.center = {-left - 70.0f + dx, top - 60.0f},
+                          .size = {12.0f, 40.0f},
+                          .color = {1, 1, 1, 0.95f},
+                          .depth = 1});
         // Speed bar, bottom centre: a back plate and a fill.
-        r.drawUiQuad({.center = {0.0f, -top + 60.0f}, .size = {420.0f, 70.0f}, .texture = panelTex_,
-                      .border = {16, 16, 16, 16}, .depth = 0});
-        r.drawUiQuad({.center = {-40.0f, -top + 60.0f}, .size = {300.0f, 14.0f}, .color = {0.2f, 0.25f, 0.3f, 0.9f}, .depth = 1});
-        r.drawUiQuad({.center = {-80.0f, -top + 60.0f}, .size = {220.0f, 14.0f}, .color = {0.25f, 0.85f, 1.0f, 1.0f}, .depth = 2});
+        r.drawUiQuad({.center = {0.0f, -top + 60.0f},
+                      .size = {420.0f, 70.0f},
+                      .texture = panelTex_,
+                      .border = {16, 16, 16, 16},
+                      .depth = 0});
+        r.drawUiQuad({.center = {-40.0f, -top + 60.0f},
+                      .size = {300.0f, 14.0f},
+                      .color = {0.2f, 0.25f, 0.3f, 0.9f},
+                      .depth = 1});
+        r.drawUiQuad({.center = {-80.0f, -top + 60.0f},
+                      .size = {220.0f, 14.0f},
+                      .color = {0.25f, 0.85f, 1.0f, 1.0f},
+                      .depth = 2});
         for (int i = 0; i < size_.uiQuads; ++i)
-            r.drawUiQuad({.center = {left + 40.0f + 28.0f * (i % 20), -top + 140.0f + 28.0f * (i / 20)}, .size = {20.0f, 20.0f},
-                          .color = {1.0f, 0.6f, 0.1f, 0.5f + 0.5f * ((i % 3) == 0)}, .rotation = 45.0f, .depth = 3});
+            r.drawUiQuad({.center = {left + 40.0f + 28.0f * (i % 20), -top + 140.0f + 28.0f * (i / 20)},
+                          .size = {20.0f, 20.0f},
+                          .color = {1.0f, 0.6f, 0.1f, 0.5f + 0.5f * ((i % 3) == 0)},
+                          .rotation = 45.0f,
+                          .depth = 3});
         if (!text_) return;
         const float unitsPerPixel = 1.0f / r.uiScale();
         const auto px = [&](float units) { return static_cast<int>(std::lround(units * r.uiScale())); };
         for (size_t i = 0; i < labels_.size(); ++i) {
-            TextStyle style{.size = px(i < 2 ? 30.0f : 22.0f), .color = {1.0f, 1.0f, 1.0f, 1.0f}, .bold = i == 0,
-                            .outline = i == 1 ? std::max(px(2.0f), 1) : 0, .outlineColor = {0.05f, 0.05f, 0.1f, 1.0f},
+            TextStyle style{.size = px(i < 2 ? 30.0f : 22.0f),
+                            .color = {1.0f, 1.0f, 1.0f, 1.0f},
+                            .bold = i == 0,
+                            .outline = i == 1 ? std::max(px(2.0f), 1) : 0,
+                            .outlineColor = {0.05f, 0.05f, 0.1f, 1.0f},
                             .shadowOffset = i == 0 ? glm::ivec2(px(2.0f), px(2.0f)) : glm::ivec2(0)};
             labels_[i].set(labelTexts_[i], style);
-            glm::vec2 at = i == 0 ? glm::vec2(left + 250.0f, top - 60.0f)
-                         : i == 1 ? glm::vec2(0.0f, -top + 130.0f)
-                                  : glm::vec2(-left - 260.0f, top - 150.0f - 36.0f * (i - 2));
+            glm::vec2 at = i == 0   ? glm::vec2(left + 250.0f, top - 60.0f)
+                           : i == 1 ? glm::vec2(0.0f, -top + 130.0f)
+                                    : glm::vec2(-left - 260.0f, top - 150.0f - 36.0f * (i - 2));
             r.drawUiQuad(labels_[i].quad(at, unitsPerPixel, 5));
         }
     }
@@ -399,7 +468,8 @@ private:
     MeshHandle box_, cylinder_, plane_, quad_, cone_, sphere_, wedge_;
     TextureHandle roadTex_, sandTex_, signTex_, buttonTex_, panelTex_;
     std::vector<TextureHandle> owned_;
-    Material road_, sand_, paint_, glass_, tyre_, tail_, head_, trunk_, cactus_, rock_, pole_, lamp_, sign_, beam_;
+    Material road_, sand_, paint_, glass_, tyre_, tail_, head_, trunk_, cactus_, rock_, pole_, lamp_, sign_,
+        beam_;
     std::vector<ParticleSystem> systems_;
     std::vector<TextTexture> labels_;
     std::vector<std::string> labelTexts_;

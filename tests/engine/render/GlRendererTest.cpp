@@ -3,8 +3,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -137,7 +137,8 @@ TEST_F(GlRendererTest, UiQuadsLandWhereTheirUnitsSayInDepthOrder) {
     r_->drawUiQuad({.center = {300, 200}, .size = {200, 200}, .color = {1, 0, 0, 1}, .depth = 1});
     r_->drawUiQuad({.center = {-300, -200}, .size = {100, 100}, .color = {0, 1, 0, 0.5f}});
     r_->drawUiQuad({.center = {0, 0}, .size = {50, 50}, .color = {1, 1, 1, 1}, .rotation = 45.0f});
-    r_->drawUiQuad({.center = {0, 300}, .size = {400, 40}, .color = {1, 1, 0, 1}, .clip = {-100, 250, 100, 350}});
+    r_->drawUiQuad(
+        {.center = {0, 300}, .size = {400, 40}, .color = {1, 1, 0, 1}, .clip = {-100, 250, 100, 350}});
     r_->endFrame();
     EXPECT_EQ(r_->lastFrameStats().uiQuads, 5);
     const Image shot = frame();
@@ -159,18 +160,24 @@ TEST_F(GlRendererTest, NineSliceKeepsCornersAndTexturesReadUpright) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             if (x < 4 || y < 4 || x >= 12 || y >= 12) frameImg.set(x, y, {0, 255, 0, 255});
-    const TextureHandle frameTex = r_->createTexture(frameImg.view(), {.repeat = false, .mipmaps = false, .smooth = false});
+    const TextureHandle frameTex =
+        r_->createTexture(frameImg.view(), {.repeat = false, .mipmaps = false, .smooth = false});
     // Quadrants: top left red, top right green, bottom left blue, bottom right white.
     Image quads(2, 2);
     quads.set(0, 0, {255, 0, 0, 255});
     quads.set(1, 0, {0, 255, 0, 255});
     quads.set(0, 1, {0, 0, 255, 255});
     quads.set(1, 1, {255, 255, 255, 255});
-    const TextureHandle quadTex = r_->createTexture(quads.view(), {.repeat = false, .mipmaps = false, .smooth = false});
+    const TextureHandle quadTex =
+        r_->createTexture(quads.view(), {.repeat = false, .mipmaps = false, .smooth = false});
 
     r_->beginFrame(plainFrame());
     const glm::vec2 ui = r_->uiSize();
-    r_->drawUiQuad({.center = {-300, 0}, .size = {400, 300}, .texture = frameTex, .border = {4, 4, 4, 4}, .borderScale = 5});
+    r_->drawUiQuad({.center = {-300, 0},
+                    .size = {400, 300},
+                    .texture = frameTex,
+                    .border = {4, 4, 4, 4},
+                    .borderScale = 5});
     r_->drawUiQuad({.center = {300, 0}, .size = {200, 200}, .texture = quadTex});
     r_->endFrame();
     const Image shot = frame();
@@ -211,10 +218,12 @@ TEST_F(GlRendererTest, MeshesBatchByMaterialAndMeshAndOffscreenOnesAreCulled) {
     r_->beginFrame(f);
     for (int i = 0; i < 100; ++i) {
         const glm::vec3 at{(i % 10) - 4.5f, (i / 10) - 4.5f, 20.0f};
-        r_->drawMesh(meshes.find("box"), i % 2 ? red : blue, glm::translate(glm::mat4(1.0f), at));  // colours vary per instance
+        r_->drawMesh(meshes.find("box"), i % 2 ? red : blue,
+                     glm::translate(glm::mat4(1.0f), at));  // colours vary per instance
         r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0, 5)));
     }
-    for (int i = 0; i < 10; ++i) r_->drawMesh(meshes.find("box"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -10.0f - i)));
+    for (int i = 0; i < 10; ++i)
+        r_->drawMesh(meshes.find("box"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -10.0f - i)));
     r_->endFrame();
     const FrameStats& s = r_->lastFrameStats();
     EXPECT_EQ(s.meshes, 210);
@@ -234,8 +243,13 @@ TEST_F(GlRendererTest, SpotLightsLightTheGroundAndFogTakesTheFar) {
     f.fogEnd = 60.0f;
     f.ambientColor = {0.05f, 0.05f, 0.05f};
     f.sun.intensity = 0.0f;
-    f.addLight({.type = LightType::Spot, .position = {0, 4, 0}, .direction = {0, -1, 0}, .range = 10, .spotAngle = 40,
-                .color = {1, 1, 1}, .intensity = 2});
+    f.addLight({.type = LightType::Spot,
+                .position = {0, 4, 0},
+                .direction = {0, -1, 0},
+                .range = 10,
+                .spotAngle = 40,
+                .color = {1, 1, 1},
+                .intensity = 2});
     r_->beginFrame(f);
     const Material ground{.color = {0.8f, 0.8f, 0.8f, 1}, .specular = 0.0f};
     r_->drawMesh(meshes.find("plane"), ground, glm::scale(glm::mat4(1.0f), glm::vec3(10, 1, 10)));
@@ -245,7 +259,8 @@ TEST_F(GlRendererTest, SpotLightsLightTheGroundAndFogTakesTheFar) {
     const glm::vec3 lit = worldToUi(f.camera, ui, {0, 0, 0});
     const glm::vec3 dark = worldToUi(f.camera, ui, {6, 0, 0});
     const glm::vec3 foggy = worldToUi(f.camera, ui, {0, 0, 48});
-    const glm::u8vec4 litPx = pixelAt(shot, lit, ui), darkPx = pixelAt(shot, dark, ui), fogPx = pixelAt(shot, foggy, ui);
+    const glm::u8vec4 litPx = pixelAt(shot, lit, ui), darkPx = pixelAt(shot, dark, ui),
+                      fogPx = pixelAt(shot, foggy, ui);
     EXPECT_GT(litPx.r, 150) << "under the spot";
     EXPECT_LT(darkPx.r, 80) << "outside the cone, ambient only";
     EXPECT_GT(fogPx.r, darkPx.r + 20) << "distant ground fades toward the fog colour";

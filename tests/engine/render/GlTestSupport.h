@@ -32,9 +32,9 @@ inline void openGl(GlContext& out, int msaa = 4, int width = 1280, int height = 
     ASSERT_TRUE(out.renderer) << error;
 }
 
-#define GL_TEST_SETUP(ctx)                                           \
-    ::eng::test::openGl(ctx);                                        \
-    if (HasFatalFailure()) return;                                   \
+#define GL_TEST_SETUP(ctx)         \
+    ::eng::test::openGl(ctx);      \
+    if (HasFatalFailure()) return; \
     if (!(ctx).renderer) GTEST_SKIP() << "no DISPLAY: GL test skipped"
 
 }  // namespace eng::test

@@ -53,8 +53,8 @@ Bytes jpegOf(const Image& img) {
     std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitCompress(), tjDestroy);
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(tj.get(), img.pixels.data(), img.width, 0, img.height, TJPF_RGBA, &out, &size, TJSAMP_444,
-                          95, 0),
+    EXPECT_EQ(tjCompress2(tj.get(), img.pixels.data(), img.width, 0, img.height, TJPF_RGBA, &out, &size,
+                          TJSAMP_444, 95, 0),
               0);
     Bytes b(out, out + size);
     tjFree(out);
@@ -85,14 +85,18 @@ TEST(ImageDecoding, PicturesOverTheLimitsOrDamagedAreOneError) {
         const char* error;
     };
     const Case cases[] = {
-        {"a PNG claiming 100000 x 100000", pngClaiming(100000, 100000), "100000x100000 pixels is over the limit"},
+        {"a PNG claiming 100000 x 100000", pngClaiming(100000, 100000),
+         "100000x100000 pixels is over the limit"},
         {"a PNG claiming 8192 x 8192", pngClaiming(8192, 8192), "8192x8192 pixels is over the limit"},
         {"a PNG claiming 0 x 5", pngClaiming(0, 5), "damaged PNG"},
         {"a PNG with too little image data", truncatedPng, "damaged PNG"},
         {"a PNG with a wrong checksum", badCrc, "damaged PNG"},
-        {"a PNG cut after its signature", Bytes(truncatedPng.begin(), truncatedPng.begin() + 12), "damaged PNG"},
-        {"a JPEG claiming 60000 x 60000", withJpegSize(jpeg, 60000, 60000), "60000x60000 pixels is over the limit"},
-        {"a JPEG cut in half", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)), "damaged JPEG"},
+        {"a PNG cut after its signature", Bytes(truncatedPng.begin(), truncatedPng.begin() + 12),
+         "damaged PNG"},
+        {"a JPEG claiming 60000 x 60000", withJpegSize(jpeg, 60000, 60000),
+         "60000x60000 pixels is over the limit"},
+        {"a JPEG cut in half", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)),
+         "damaged JPEG"},
         {"a JPEG marker and nothing else", Bytes{0xFF, 0xD8, 0xFF}, "damaged JPEG"},
         {"neither", Bytes{'G', 'I', 'F', '8', '9', 'a'}, "not a PNG or JPEG picture"},
         {"nothing", Bytes{}, "not a PNG or JPEG picture"},

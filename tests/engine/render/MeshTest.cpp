@@ -17,7 +17,12 @@ struct PrimitiveCase {
 
 const PrimitiveCase kPrimitives[] = {
     {"box", [] { return primitives::box(); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-    {"box 2x1x4", [] { return primitives::box({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}},
+    {"box 2x1x4",
+     [] {
+         return primitives::box({2, 1, 4});
+     },
+     {-1, -0.5f, -2},
+     {1, 0.5f, 2}},
     {"plane", [] { return primitives::plane(); }, {-5, 0, -5}, {5, 0, 5}},
     {"plane 4 segments", [] { return primitives::plane(2.0f, 4); }, {-1, 0, -1}, {1, 0, 1}},
     {"quad", [] { return primitives::quad(); }, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
@@ -58,11 +63,13 @@ TEST(MeshPrimitives, HaveTheDocumentedBoundsUnitNormalsAndOutwardWinding) {
                 ++degenerate;
                 continue;
             }
-            EXPECT_GT(glm::dot(n, va.normal + vb.normal + vc.normal), 0.0f) << c.name << " triangle " << t / 3;
+            EXPECT_GT(glm::dot(n, va.normal + vb.normal + vc.normal), 0.0f)
+                << c.name << " triangle " << t / 3;
             const glm::vec3 mid = (va.position + vb.position + vc.position) / 3.0f;
             const bool flat = std::string(c.name).rfind("plane", 0) == 0 || std::string(c.name) == "quad";
             if (!flat) {
-                EXPECT_GE(glm::dot(mid - centre, glm::normalize(n)), -1e-4f) << c.name << " triangle " << t / 3;
+                EXPECT_GE(glm::dot(mid - centre, glm::normalize(n)), -1e-4f)
+                    << c.name << " triangle " << t / 3;
             }
         }
         EXPECT_EQ(degenerate, 0) << c.name;

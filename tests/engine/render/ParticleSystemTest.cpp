@@ -17,7 +17,8 @@ TEST(ParticleSystem, EmitsAtTheRatePerSecond) {
         float rate, seconds;
     };
     for (Case c : {Case{10, 1}, Case{50, 2}, Case{240, 0.5f}, Case{7.5f, 4}}) {
-        ParticleSystem ps({.maxParticles = 10000, .emissionRate = c.rate, .lifetimeMin = 100, .lifetimeMax = 100});
+        ParticleSystem ps(
+            {.maxParticles = 10000, .emissionRate = c.rate, .lifetimeMin = 100, .lifetimeMax = 100});
         run(ps, c.seconds);
         EXPECT_NEAR(ps.aliveCount(), c.rate * c.seconds, 1.0f) << "rate " << c.rate;
     }
@@ -73,9 +74,17 @@ TEST(ParticleSystem, StopEndsEmissionAndClearKillsAll) {
 }
 
 TEST(ParticleSystem, GravityDragAndLooksOverLife) {
-    ParticleSystem ps({.maxParticles = 1, .emissionRate = 0, .lifetimeMin = 2, .lifetimeMax = 2,
-                       .velocityMin = {0, 0, 0}, .velocityMax = {0, 0, 0}, .gravity = {0, -10, 0},
-                       .sizeStart = 1, .sizeEnd = 3, .colorStart = {1, 0, 0, 1}, .colorEnd = {0, 0, 1, 0}});
+    ParticleSystem ps({.maxParticles = 1,
+                       .emissionRate = 0,
+                       .lifetimeMin = 2,
+                       .lifetimeMax = 2,
+                       .velocityMin = {0, 0, 0},
+                       .velocityMax = {0, 0, 0},
+                       .gravity = {0, -10, 0},
+                       .sizeStart = 1,
+                       .sizeEnd = 3,
+                       .colorStart = {1, 0, 0, 1},
+                       .colorEnd = {0, 0, 1, 0}});
     ps.setPose({0, 10, 0});
     ASSERT_EQ(ps.emit(1), 1);
     run(ps, 1.0f);
@@ -88,8 +97,13 @@ TEST(ParticleSystem, GravityDragAndLooksOverLife) {
     EXPECT_NEAR(b.colors[0].b, 0.5f, 0.01f);
     EXPECT_NEAR(b.colors[0].a, 0.5f, 0.01f);
 
-    ParticleSystem dragged({.maxParticles = 1, .emissionRate = 0, .lifetimeMin = 5, .lifetimeMax = 5,
-                            .velocityMin = {10, 0, 0}, .velocityMax = {10, 0, 0}, .drag = 1.0f});
+    ParticleSystem dragged({.maxParticles = 1,
+                            .emissionRate = 0,
+                            .lifetimeMin = 5,
+                            .lifetimeMax = 5,
+                            .velocityMin = {10, 0, 0},
+                            .velocityMax = {10, 0, 0},
+                            .drag = 1.0f});
     dragged.emit(1);
     run(dragged, 1.0f);
     EXPECT_LT(dragged.velocity(0).x, 4.0f);
@@ -97,8 +111,13 @@ TEST(ParticleSystem, GravityDragAndLooksOverLife) {
 }
 
 TEST(ParticleSystem, EmitsInsideTheShapeAroundTheEmitter) {
-    ParticleSystem box({.maxParticles = 500, .emissionRate = 0, .lifetimeMin = 9, .lifetimeMax = 9,
-                        .velocityMax = {0, 0, 0}, .shape = EmitterShape::Box, .shapeSize = {4, 2, 6}});
+    ParticleSystem box({.maxParticles = 500,
+                        .emissionRate = 0,
+                        .lifetimeMin = 9,
+                        .lifetimeMax = 9,
+                        .velocityMax = {0, 0, 0},
+                        .shape = EmitterShape::Box,
+                        .shapeSize = {4, 2, 6}});
     box.setPose({10, 0, 0});
     box.emit(500);
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -112,15 +131,18 @@ TEST(ParticleSystem, EmitsInsideTheShapeAroundTheEmitter) {
     EXPECT_LE(hi.z, 3.0f);
     EXPECT_GT(hi.x - lo.x, 3.5f) << "spread over the box";
 
-    ParticleSystem ball({.maxParticles = 300, .emissionRate = 0, .velocityMax = {0, 0, 0},
-                         .shape = EmitterShape::Sphere, .shapeSize = {2, 2, 2}});
+    ParticleSystem ball({.maxParticles = 300,
+                         .emissionRate = 0,
+                         .velocityMax = {0, 0, 0},
+                         .shape = EmitterShape::Sphere,
+                         .shapeSize = {2, 2, 2}});
     ball.emit(300);
     for (int i = 0; i < ball.aliveCount(); ++i) EXPECT_LE(glm::length(ball.position(i)), 1.0f + 1e-4f);
 }
 
 TEST(ParticleSystem, WorldSpaceStaysBehindLocalSpaceFollows) {
-    const ParticleSettings base{.maxParticles = 10, .emissionRate = 0, .lifetimeMin = 9, .lifetimeMax = 9,
-                                .velocityMax = {0, 0, 0}};
+    const ParticleSettings base{
+        .maxParticles = 10, .emissionRate = 0, .lifetimeMin = 9, .lifetimeMax = 9, .velocityMax = {0, 0, 0}};
     ParticleSettings local = base;
     local.space = SimulationSpace::Local;
     ParticleSystem w(base), l(local);
@@ -137,9 +159,15 @@ TEST(ParticleSystem, WorldSpaceStaysBehindLocalSpaceFollows) {
 
 TEST(ParticleSystem, ExplosionBurstAndRainSettingsBehave) {
     // Explosion: one burst, radial speeds in range, fire colour fading to smoke.
-    ParticleSystem boom({.maxParticles = 200, .emissionRate = 0, .lifetimeMin = 1, .lifetimeMax = 1.5f,
-                         .velocityMax = {0, 0, 0}, .radialSpeedMin = 4, .radialSpeedMax = 8,
-                         .colorStart = {1, 0.6f, 0.1f, 1}, .colorEnd = {0.2f, 0.2f, 0.2f, 0}});
+    ParticleSystem boom({.maxParticles = 200,
+                         .emissionRate = 0,
+                         .lifetimeMin = 1,
+                         .lifetimeMax = 1.5f,
+                         .velocityMax = {0, 0, 0},
+                         .radialSpeedMin = 4,
+                         .radialSpeedMax = 8,
+                         .colorStart = {1, 0.6f, 0.1f, 1},
+                         .colorEnd = {0.2f, 0.2f, 0.2f, 0}});
     EXPECT_EQ(boom.emit(150), 150);
     for (int i = 0; i < boom.aliveCount(); ++i) {
         const float speed = glm::length(boom.velocity(i));
@@ -150,8 +178,13 @@ TEST(ParticleSystem, ExplosionBurstAndRainSettingsBehave) {
     EXPECT_EQ(boom.aliveCount(), 150) << "no rate emission after the burst";
 
     // Rain: every drop falls and carries a streak length for the renderer.
-    ParticleSystem rain({.maxParticles = 400, .emissionRate = 400, .lifetimeMin = 1, .lifetimeMax = 1,
-                         .velocityMin = {0, -20, 0}, .velocityMax = {0, -18, 0}, .stretch = 0.03f});
+    ParticleSystem rain({.maxParticles = 400,
+                         .emissionRate = 400,
+                         .lifetimeMin = 1,
+                         .lifetimeMax = 1,
+                         .velocityMin = {0, -20, 0},
+                         .velocityMax = {0, -18, 0},
+                         .stretch = 0.03f});
     run(rain, 0.5f);
     ASSERT_GT(rain.aliveCount(), 150);
     const ParticleBatch b = rain.batch();
@@ -161,8 +194,11 @@ TEST(ParticleSystem, ExplosionBurstAndRainSettingsBehave) {
 }
 
 TEST(ParticleSystem, SameSeedSameParticles) {
-    const ParticleSettings s{.maxParticles = 64, .emissionRate = 90, .velocityMin = {-1, 0, -1},
-                             .velocityMax = {1, 2, 1}, .shape = EmitterShape::Box};
+    const ParticleSettings s{.maxParticles = 64,
+                             .emissionRate = 90,
+                             .velocityMin = {-1, 0, -1},
+                             .velocityMax = {1, 2, 1},
+                             .shape = EmitterShape::Box};
     ParticleSystem a(s, 7), b(s, 7), c(s, 8);
     run(a, 0.5f);
     run(b, 0.5f);

@@ -19,7 +19,8 @@ class PictureLoaderTest : public ::testing::Test {
 protected:
     // Drains the queue as the frame would, until the load is done.
     eng::Picture wait(const std::shared_ptr<eng::PictureLoad>& load) {
-        for (auto end = std::chrono::steady_clock::now() + 10s; !load->done() && std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             !load->done() && std::chrono::steady_clock::now() < end;) {
             mainThread.drain();
             std::this_thread::sleep_for(1ms);
         }
@@ -50,7 +51,8 @@ TEST_F(PictureLoaderTest, PngAndJpegFilesBecomeTexturesOfTheirSize) {
 TEST_F(PictureLoaderTest, TheTextureIsMadeOnTheGameThreadOnlyWhenTheQueueIsDrained) {
     ASSERT_TRUE(eng::writePng(folder / "a.png", eng::Image(4, 4, {1, 2, 3, 255}).view()));
     auto load = pictures.load(folder / "a.png");
-    for (auto end = std::chrono::steady_clock::now() + 5s; mainThread.pending() == 0 && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         mainThread.pending() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(load->done());
     EXPECT_EQ(pictures.texturesMade(), 0u);

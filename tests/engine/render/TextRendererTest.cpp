@@ -31,8 +31,12 @@ int inkColumns(const Image& img) {
 }
 
 TEST_F(TextRendererTest, EveryScriptTheGameUsesMeasuresAndRendersInk) {
-    const char* samples[] = {"Score", "Счёт и рекорд", "السرعة القصوى", "Ça va, Øresund, Ğüşçö, Zażółć, Größe",
-                             "Árvíztűrő tükörfúrógép", "12 345"};
+    const char* samples[] = {"Score",
+                             "Счёт и рекорд",
+                             "السرعة القصوى",
+                             "Ça va, Øresund, Ğüşçö, Zażółć, Größe",
+                             "Árvíztűrő tükörfúrógép",
+                             "12 345"};
     for (const char* s : samples) {
         const glm::ivec2 size = text_->measure(s, style_);
         EXPECT_GT(size.x, 40) << s;
@@ -52,8 +56,8 @@ TEST_F(TextRendererTest, ArabicIsShapedByHarfBuzz) {
     EXPECT_LT(ligature, lam + alef - 2);
     // Joined medial forms make a word narrower than its letters set apart.
     const int word = text_->lineWidth("سلام", style_);
-    const int apart = text_->lineWidth("س", style_) + text_->lineWidth("ل", style_) + text_->lineWidth("ا", style_) +
-                      text_->lineWidth("م", style_);
+    const int apart = text_->lineWidth("س", style_) + text_->lineWidth("ل", style_) +
+                      text_->lineWidth("ا", style_) + text_->lineWidth("م", style_);
     EXPECT_LT(word, apart);
 }
 
@@ -89,9 +93,9 @@ TEST(DetectScript, PicksTagAndDirectionFromTheFirstLetter) {
         std::string script;
         bool rtl;
     };
-    const Case cases[] = {{"Hello", "Latn", false}, {"Привет", "Cyrl", false}, {"مرحبا", "Arab", true},
-                          {"123 مرحبا", "Arab", true}, {"שלום", "Hebr", true}, {"Γειά", "Grek", false},
-                          {"Éclair", "Latn", false}, {"", "Latn", false}, {"!!", "Latn", false}};
+    const Case cases[] = {{"Hello", "Latn", false},    {"Привет", "Cyrl", false}, {"مرحبا", "Arab", true},
+                          {"123 مرحبا", "Arab", true}, {"שלום", "Hebr", true},    {"Γειά", "Grek", false},
+                          {"Éclair", "Latn", false},   {"", "Latn", false},       {"!!", "Latn", false}};
     for (const Case& c : cases) {
         const ScriptInfo si = detectScript(c.text);
         EXPECT_EQ(si.script, c.script) << c.text;
@@ -117,7 +121,8 @@ TEST_F(TextRendererTest, WrapsToTheWidthAtSpacesAndNewlines) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "Supercalifragilistic", "b"}));
     TextStyle wrapped = style_;
     wrapped.wrapWidth = 200;
-    EXPECT_EQ(text_->measure(text, wrapped).y, text_->lineHeight(style_) * static_cast<int>(text_->wrap(text, style_, 200).size()));
+    EXPECT_EQ(text_->measure(text, wrapped).y,
+              text_->lineHeight(style_) * static_cast<int>(text_->wrap(text, style_, 200).size()));
 }
 
 TEST_F(TextRendererTest, OutlineAndShadowGrowTheImageAndAddTheirColours) {

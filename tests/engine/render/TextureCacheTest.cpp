@@ -16,7 +16,9 @@ namespace {
 class LogCapture {
 public:
     LogCapture() {
-        setLogSink([this](LogLevel level, std::string_view line) { lines.push_back({level, std::string(line)}); });
+        setLogSink([this](LogLevel level, std::string_view line) {
+            lines.push_back({level, std::string(line)});
+        });
     }
     ~LogCapture() { setLogSink({}); }
     int count(LogLevel level, std::string_view containing) const {
@@ -112,8 +114,8 @@ TEST(TextureHandles, DestroyedHandlesReadAsStaleNotAsANewTexture) {
 TEST(Images, PngRoundTripKeepsPixelsAndRowOrder) {
     const auto file = std::filesystem::temp_directory_path() / "render_roundtrip.png";
     Image img(3, 2);
-    img.set(0, 0, {255, 0, 0, 255});    // top left
-    img.set(2, 1, {0, 0, 255, 128});    // bottom right
+    img.set(0, 0, {255, 0, 0, 255});  // top left
+    img.set(2, 1, {0, 0, 255, 128});  // bottom right
     ASSERT_TRUE(writePng(file, img.view()));
     std::string error;
     auto back = loadImage(file, &error);

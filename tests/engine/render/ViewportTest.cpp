@@ -23,8 +23,8 @@ TEST(GameViewport, LandscapeFillsTheWindowAndNarrowerShapesAreLetterboxed) {
     };
     for (const Case& c : cases) {
         const Viewport v = gameViewport(c.drawable);
-        EXPECT_EQ(v, c.expected) << c.drawable.x << "x" << c.drawable.y << ": " << v.origin.x << "," << v.origin.y
-                                 << " " << v.size.x << "x" << v.size.y;
+        EXPECT_EQ(v, c.expected) << c.drawable.x << "x" << c.drawable.y << ": " << v.origin.x << ","
+                                 << v.origin.y << " " << v.size.x << "x" << v.size.y;
     }
     EXPECT_EQ(gameViewport({720, 1280}, 0).size, glm::ivec2(720, 1280)) << "0: never letterboxed";
     EXPECT_EQ(gameViewport({720, 1280}).topLeft({720, 1280}), glm::ivec2(0, 370));
@@ -45,8 +45,8 @@ TEST(PictureViewport, AReplaysShapeIsKeptWithBarsWhereTheWindowDiffers) {
     };
     for (const Case& c : cases) {
         const Viewport v = pictureViewport(c.drawable, c.aspect);
-        EXPECT_EQ(v, c.expected) << c.drawable.x << "x" << c.drawable.y << " at " << c.aspect << ": " << v.origin.x
-                                 << "," << v.origin.y << " " << v.size.x << "x" << v.size.y;
+        EXPECT_EQ(v, c.expected) << c.drawable.x << "x" << c.drawable.y << " at " << c.aspect << ": "
+                                 << v.origin.x << "," << v.origin.y << " " << v.size.x << "x" << v.size.y;
     }
 }
 

@@ -68,7 +68,9 @@ public:
     void render(World&) override { gLog.push_back("render"); }
 };
 
-std::vector<std::string> framesFrom(size_t from) { return {gLog.begin() + static_cast<long>(from), gLog.end()}; }
+std::vector<std::string> framesFrom(size_t from) {
+    return {gLog.begin() + static_cast<long>(from), gLog.end()};
+}
 
 }  // namespace
 
@@ -91,8 +93,8 @@ TEST(EventChannel, FrameOrderProbeWithTheEventPass) {
     const std::vector<std::string> expected = {
         "fixed", "trigger", "fixed sequence", "input", "update", "sequence",
         // The pass: the last frame's tweens and late step, then this frame's steps in their order.
-        "heard tween", "heard late", "heard fixed", "heard trigger", "heard fixed sequence", "heard update", "heard sequence",
-        "tween", "late", "systems", "render", "end of frame"};
+        "heard tween", "heard late", "heard fixed", "heard trigger", "heard fixed sequence", "heard update",
+        "heard sequence", "tween", "late", "systems", "render", "end of frame"};
     std::vector<std::string> third = framesFrom(second);
     // The tween from every earlier update runs each frame; one of each kind is enough here.
     std::vector<std::string> distinct;

@@ -271,8 +271,10 @@ TEST(WorldLookups, ByNamePathTagAndChild) {
 namespace {
 Sequence countEvery(Probe& p, bool realTime, double seconds) {
     for (;;) {
-        if (realTime) co_await waitRealSeconds(seconds);
-        else co_await waitSeconds(seconds);
+        if (realTime)
+            co_await waitRealSeconds(seconds);
+        else
+            co_await waitSeconds(seconds);
         p.counter++;
     }
 }
@@ -396,8 +398,8 @@ TEST(Triggers, TurnedBoxesUseTheirOrientation) {
     };
     // A 6 x 1 x 1 bar at the origin and a unit box at (x, 0, 0): turned 90 degrees the bar lies along Z;
     // at 45 degrees and x = 2 the boxes' bounding boxes overlap but the boxes themselves do not.
-    for (Case c : {Case{0, 3.2f, true}, Case{90, 3.2f, false}, Case{90, 0.9f, true}, Case{45, 1.5f, true}, Case{45, 2.0f, false},
-                   Case{45, 3.2f, false}}) {
+    for (Case c : {Case{0, 3.2f, true}, Case{90, 3.2f, false}, Case{90, 0.9f, true}, Case{45, 1.5f, true},
+                   Case{45, 2.0f, false}, Case{45, 3.2f, false}}) {
         World w;
         GameObject& bar = w.createObject("bar");
         bar.addComponent<BoxTrigger>()->size = {6, 1, 1};
@@ -445,22 +447,26 @@ TEST(Triggers, ManyVolumesAlongTheRoadMeetExactlyThoseTheyOverlap) {
             std::set<std::string> expected, stays;
             for (size_t j = 0; j < bodies.size(); ++j) {
                 const Body& other = bodies[j];
-                if (i == j || !(me.box->layer & other.box->mask) || !(other.box->layer & me.box->mask)) continue;
+                if (i == j || !(me.box->layer & other.box->mask) || !(other.box->layer & me.box->mask))
+                    continue;
                 if (BoxTrigger::overlaps(me.box->worldBox(), other.box->worldBox()))
                     expected.insert(other.obj->name());
             }
             for (const std::string& line : me.probe->triggerLog) {
                 const std::string name = line.substr(line.find(' ') + 1);
                 if (line.starts_with("enter ")) {
-                    EXPECT_TRUE(me.contacts.insert(name).second) << me.obj->name() << " entered " << name << " twice";
+                    EXPECT_TRUE(me.contacts.insert(name).second)
+                        << me.obj->name() << " entered " << name << " twice";
                 } else if (line.starts_with("exit ")) {
-                    EXPECT_EQ(me.contacts.erase(name), 1u) << me.obj->name() << " left " << name << " unentered";
+                    EXPECT_EQ(me.contacts.erase(name), 1u)
+                        << me.obj->name() << " left " << name << " unentered";
                 } else {
                     stays.insert(name);
                 }
             }
             ASSERT_EQ(me.contacts, expected) << me.obj->name() << " at step " << step;
-            for (const std::string& s : stays) EXPECT_TRUE(expected.count(s)) << me.obj->name() << " stays with " << s;
+            for (const std::string& s : stays)
+                EXPECT_TRUE(expected.count(s)) << me.obj->name() << " stays with " << s;
             contactsSeen += static_cast<int>(expected.size());
         }
         for (Body& b : bodies) b.obj->transform().translate({0.0f, 0.0f, b.speed});
@@ -585,26 +591,39 @@ TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
     };
     const Case cases[] = {
         {R"({"objects":[{"name":"a",}]})", "malformed JSON"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Nope"}]}]})", "objects[0](a).components[0](Nope): unknown component type"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","nope":1}]}]})", "components[0](Probe).nope: unknown field"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":"x"}]}]})", "counter: expected a whole number"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","friendObject":"zz"}]}]})", "friendObject: no object \"zz\""},
-        {R"({"objects":[{"name":"a","children":[{"name":"b","position":[1,2]}]}]})", "objects[0](a).children[0](b).position: expected an array of 3"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Nope"}]}]})",
+         "objects[0](a).components[0](Nope): unknown component type"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","nope":1}]}]})",
+         "components[0](Probe).nope: unknown field"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":"x"}]}]})",
+         "counter: expected a whole number"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","friendObject":"zz"}]}]})",
+         "friendObject: no object \"zz\""},
+        {R"({"objects":[{"name":"a","children":[{"name":"b","position":[1,2]}]}]})",
+         "objects[0](a).children[0](b).position: expected an array of 3"},
         {R"({"objects":[{"name":"a","prefab":"models/missing"}]})", "models/missing.json: no such file"},
         {R"({"objects":[{"name":"a","colour":1}]})", "colour: unknown key"},
         {R"({"things":[]})", "an \"objects\" array"},
         // Numbers too large for the field's type, never wrapped or cut.
-        {R"({"objects":[{"name":"a","position":[1e400,0,0]}]})", "objects[0].position[0]: the number 1e400 is too large"},
-        {R"({"objects":[{"name":"a","position":[1e39,0,0]}]})", "position[0]: 1e+39 is out of range for a 32-bit number"},
+        {R"({"objects":[{"name":"a","position":[1e400,0,0]}]})",
+         "objects[0].position[0]: the number 1e400 is too large"},
+        {R"({"objects":[{"name":"a","position":[1e39,0,0]}]})",
+         "position[0]: 1e+39 is out of range for a 32-bit number"},
         {R"({"objects":[{"name":"a","scale":-1e39}]})", "scale: -1e+39 is out of range"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3000000000}]}]})", "counter: 3000000000 is out of range"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3e9}]}]})", "counter: 3000000000.0 is out of range"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":-1e300}]}]})", "counter: -1e+300 is out of range"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":99999999999999999999}]}]})", "out of range"},
-        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":2.5}]}]})", "expected a whole number, got 2.5"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3000000000}]}]})",
+         "counter: 3000000000 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":3e9}]}]})",
+         "counter: 3000000000.0 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":-1e300}]}]})",
+         "counter: -1e+300 is out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":99999999999999999999}]}]})",
+         "out of range"},
+        {R"({"objects":[{"name":"a","components":[{"type":"Probe","counter":2.5}]}]})",
+         "expected a whole number, got 2.5"},
         // Nesting that would otherwise exhaust the stack.
         {R"({"objects":[)" + nestedObject(20000) + "]}", "nested deeper than 64 levels"},
-        {R"({"objects":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}", "nested deeper than 64 levels"},
+        {R"({"objects":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+         "nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         testing_support::TempAssets assets;
@@ -620,7 +639,8 @@ TEST(SceneFiles, BadDataNamesTheFileAndThePath) {
             EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
             EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line: " << msg;
         }
-        EXPECT_EQ(w.objectCount(), 1u) << "a failed load leaves no half-built objects: " << c.text.substr(0, 200);
+        EXPECT_EQ(w.objectCount(), 1u)
+            << "a failed load leaves no half-built objects: " << c.text.substr(0, 200);
     }
 }
 
@@ -629,7 +649,9 @@ TEST(SceneFiles, ObjectsNestedTooDeepThroughModelsAreALoadError) {
     // fewer models than the model limit, but 60 levels of objects.
     testing_support::TempAssets assets;
     for (int i = 1; i <= 5; ++i) {
-        std::string next = i < 5 ? R"(,"children":[{"name":"inner","prefab":"models/m)" + std::to_string(i + 1) + "\"}]" : "";
+        std::string next =
+            i < 5 ? R"(,"children":[{"name":"inner","prefab":"models/m)" + std::to_string(i + 1) + "\"}]"
+                  : "";
         assets.write("models/m" + std::to_string(i), R"({"object":)" + nestedObject(12, next) + "}");
     }
     assets.write("scenes/deep", R"({"objects":[{"name":"top","prefab":"models/m1"}]})");
@@ -639,7 +661,8 @@ TEST(SceneFiles, ObjectsNestedTooDeepThroughModelsAreALoadError) {
         w.loadSceneNow("deep");
         ADD_FAILURE() << "no error";
     } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("objects nested deeper than 48 levels"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("objects nested deeper than 48 levels"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(w.objectCount(), 0u);
     w.loadSceneNow("fine");  // two models, 26 levels

@@ -18,7 +18,9 @@ struct FormatCase {
     int tolerance;  // in 16-bit steps: 8-bit files carry less
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class WavFormats : public testing::TestWithParam<FormatCase> {};
 
@@ -59,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(AudioClip, WavFormats,
 TEST(AudioClip, WavSkipsOtherChunksAndTheirPadding) {
     WavSpec s;
     const std::vector<uint8_t> odd = {1, 2, 3};  // odd size: one pad byte follows
-    const auto bytes = riff({chunk("LIST", odd), fmtChunk(s), chunk("fact", {4, 0, 0, 0}), chunk("data", encode(s, kRamp)),
-                             chunk("junk", odd)});
+    const auto bytes = riff({chunk("LIST", odd), fmtChunk(s), chunk("fact", {4, 0, 0, 0}),
+                             chunk("data", encode(s, kRamp)), chunk("junk", odd)});
     std::string error;
     const auto clip = eng::decodeWav(bytes, "x", error);
     ASSERT_TRUE(clip) << error;
@@ -143,7 +145,8 @@ TEST(AudioClip, MalformedWavIsRefusedWithAReason) {
 
 TEST(AudioClip, EveryTruncationOfAWavIsRefused) {
     WavSpec s{1, 1, 2, 22050, 16};
-    const auto full = riff({chunk("LIST", {1, 2, 3}), fmtChunk(s), chunk("data", encode(s, kRamp)), chunk("junk", {9})});
+    const auto full =
+        riff({chunk("LIST", {1, 2, 3}), fmtChunk(s), chunk("data", encode(s, kRamp)), chunk("junk", {9})});
     const size_t dataEnd = full.size() - 10;  // past the data chunk the cut only loses the trailing chunk
     for (size_t n = 0; n < dataEnd; ++n) {
         // A copy of exactly n bytes, so the sanitizer sees any read past the end.
@@ -207,14 +210,16 @@ TEST_F(OggFile, LoadClipFileGoesByContentNotName) {
 TEST_F(OggFile, TruncatedOrCorruptDataNeverCrashes) {
     ASSERT_FALSE(bytes_.empty());
     std::string error;
-    for (size_t n : {size_t{0}, size_t{3}, size_t{27}, size_t{58}, size_t{200}, bytes_.size() / 2, bytes_.size() - 1}) {
+    for (size_t n :
+         {size_t{0}, size_t{3}, size_t{27}, size_t{58}, size_t{200}, bytes_.size() / 2, bytes_.size() - 1}) {
         const std::vector<uint8_t> cut(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
         const auto clip = eng::decodeOggVorbis(cut, "cut", error);
         if (!clip) {
             EXPECT_FALSE(error.empty()) << n;
         }
     }
-    EXPECT_FALSE(eng::decodeOggVorbis(std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + 200), "cut", error));
+    EXPECT_FALSE(
+        eng::decodeOggVorbis(std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + 200), "cut", error));
     EXPECT_NE(error.find("Ogg"), std::string::npos) << error;
 
     std::mt19937 rng(7);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sound/AudioSystem.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "engine/sound/AudioSystem.h"
 #include "support/TempAssets.h"
 #include "tests/engine/sound/WavBytes.h"
 

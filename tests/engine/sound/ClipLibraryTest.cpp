@@ -14,7 +14,7 @@ protected:
     ClipLibraryTest() {
         const auto ogg = readFile(testAssets() / "audio/tone_stereo.ogg");
         writeFile(first() / "sounds/both.wav", sineWav(0.1));
-        writeFile(first() / "sounds/both.ogg", ogg);     // .ogg wins inside a root
+        writeFile(first() / "sounds/both.ogg", ogg);  // .ogg wins inside a root
         writeFile(first() / "sounds/shadow.wav", sineWav(0.2));
         writeFile(second() / "sounds/shadow.wav", sineWav(0.3));  // hidden by the first root
         writeFile(second() / "music/menu1.wav", sineWav(0.4));
@@ -70,15 +70,17 @@ TEST_F(ClipLibraryTest, MissingBrokenAndMalformedPathsSayWhich) {
 
     EXPECT_FALSE(library_.get("sounds/none"));  // the error text is optional
 
-    for (const char* bad : {"", "/sounds/both", "sounds/", "../source/sounds/both", "sounds/../sounds/both",
-                            "sounds//both", "sounds/both.ogg", "sounds\\both", "./sounds/both", "sounds/.hidden"}) {
+    for (const char* bad :
+         {"", "/sounds/both", "sounds/", "../source/sounds/both", "sounds/../sounds/both", "sounds//both",
+          "sounds/both.ogg", "sounds\\both", "./sounds/both", "sounds/.hidden"}) {
         EXPECT_FALSE(eng::ClipLibrary::isValidResourcePath(bad)) << bad;
         EXPECT_TRUE(library_.resolve(bad).empty()) << bad;
         error.clear();
         EXPECT_FALSE(library_.get(bad, &error)) << bad;
         EXPECT_NE(error.find("malformed"), std::string::npos) << bad << ": " << error;
     }
-    for (const char* good : {"music/1", "sounds/hit_3", "a-b/c d"}) EXPECT_TRUE(eng::ClipLibrary::isValidResourcePath(good)) << good;
+    for (const char* good : {"music/1", "sounds/hit_3", "a-b/c d"})
+        EXPECT_TRUE(eng::ClipLibrary::isValidResourcePath(good)) << good;
 }
 
 }  // namespace

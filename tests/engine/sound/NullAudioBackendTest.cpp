@@ -11,7 +11,8 @@ using eng::AudioSourceId;
 
 // A silent clip of the given length at 1 kHz, so lengths are exact in frames.
 eng::ClipPtr clipOf(double seconds, const char* name = "clip") {
-    return std::make_shared<eng::AudioClip>(name, 1, 1000, std::vector<int16_t>(static_cast<size_t>(seconds * 1000)));
+    return std::make_shared<eng::AudioClip>(name, 1, 1000,
+                                            std::vector<int16_t>(static_cast<size_t>(seconds * 1000)));
 }
 
 class NullBackend : public testing::Test {
@@ -54,9 +55,9 @@ TEST_F(NullBackend, VolumePitchAndMasterAreClamped) {
     struct Case {
         float in, volume, pitch;
     };
-    for (const Case& c : {Case{-1, 0, AudioBackend::kMinPitch}, Case{0, 0, AudioBackend::kMinPitch},
-                          Case{0.5f, 0.5f, 0.5f}, Case{1.3f, 1, 1.3f}, Case{20, 1, AudioBackend::kMaxPitch},
-                          Case{NAN, 0, 1}}) {
+    for (const Case& c :
+         {Case{-1, 0, AudioBackend::kMinPitch}, Case{0, 0, AudioBackend::kMinPitch}, Case{0.5f, 0.5f, 0.5f},
+          Case{1.3f, 1, 1.3f}, Case{20, 1, AudioBackend::kMaxPitch}, Case{NAN, 0, 1}}) {
         audio_.setVolume(src_, c.in);
         audio_.setPitch(src_, c.in);
         audio_.setMasterVolume(c.in);
@@ -202,7 +203,7 @@ TEST_F(NullBackend, OneShotsOverlapAndEndOnTheirOwn) {
     EXPECT_EQ(audio_.oneShotsPlayed(src_), 2u);
     EXPECT_EQ(audio_.lastOneShot(src_), crash);
     EXPECT_EQ(audio_.lastOneShotScale(src_), 1.0f);  // clamped
-    EXPECT_TRUE(audio_.isPlaying(src_));  // one-shots leave the source's own clip alone
+    EXPECT_TRUE(audio_.isPlaying(src_));             // one-shots leave the source's own clip alone
 
     run(0.5, 0.25);
     EXPECT_EQ(audio_.oneShotsPlaying(src_), 1);  // the hit is over
@@ -221,7 +222,7 @@ TEST_F(NullBackend, OneShotsFollowTheirSourcesPitchPauseAndStop) {
     audio_.pause(src_);
     run(5.0, 0.25);
     EXPECT_EQ(audio_.oneShotsPlaying(src_), 1);  // held by the pause
-    audio_.play(src_);  // no clip of its own, but the one-shots resume
+    audio_.play(src_);                           // no clip of its own, but the one-shots resume
     run(0.25, 0.25);
     EXPECT_EQ(audio_.oneShotsPlaying(src_), 0);  // 0.5 s at double speed
 

@@ -14,7 +14,7 @@
 namespace audiotest {
 
 struct WavSpec {
-    uint16_t format = 1;  // 1 PCM, 3 float, 0xFFFE extensible
+    uint16_t format = 1;     // 1 PCM, 3 float, 0xFFFE extensible
     uint16_t subFormat = 1;  // for extensible
     uint16_t channels = 1;
     uint32_t sampleRate = 22050;
@@ -30,7 +30,9 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
-inline void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+inline void putTag(std::vector<uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 inline std::vector<uint8_t> fmtChunk(const WavSpec& s) {
     std::vector<uint8_t> c;
@@ -90,7 +92,8 @@ inline std::vector<uint8_t> encode(const WavSpec& s, const std::vector<double>& 
         } else {
             const double scale = std::ldexp(1.0, s.bits - 1) - 1;
             const int64_t q = std::llround(v * scale);
-            for (int i = 0; i < s.bits / 8; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(q) >> (8 * i)));
+            for (int i = 0; i < s.bits / 8; ++i)
+                b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(q) >> (8 * i)));
         }
     }
     return b;
@@ -103,7 +106,8 @@ inline std::vector<uint8_t> makeWav(const WavSpec& s, const std::vector<double>&
 // A mono 16-bit sine, for files the library and backend tests load.
 inline std::vector<uint8_t> sineWav(double seconds, double hz = 440, uint32_t rate = 22050) {
     std::vector<double> v(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < v.size(); ++i) v[i] = 0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = 0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate);
     WavSpec s;
     s.sampleRate = rate;
     return makeWav(s, v);
@@ -139,7 +143,8 @@ struct TempDir {
 // The checked-in test assets folder (tests/assets), from the environment the test runner sets.
 inline std::filesystem::path testAssets() {
     const char* env = std::getenv("GAME_TEST_ASSETS");
-    return env ? std::filesystem::path(env) : std::filesystem::path(GAME_SOURCE_ASSETS).parent_path() / "tests/assets";
+    return env ? std::filesystem::path(env)
+               : std::filesystem::path(GAME_SOURCE_ASSETS).parent_path() / "tests/assets";
 }
 
 }  // namespace audiotest

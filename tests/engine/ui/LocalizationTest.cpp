@@ -86,7 +86,8 @@ TEST_F(LocalizationTest, BadTablesAndEntriesAreSkippedAndLogged) {
     EXPECT_EQ(*l10n.table("Mixed"), (Localization::Table{{"b", "B mixed"}}));
     EXPECT_TRUE(linesContaining("Broken.json"));
     EXPECT_TRUE(linesContaining("\"a\" is not text"));
-    EXPECT_TRUE(linesContaining("Deep.json is not a JSON object of texts (a.b: nested deeper than 2 levels)"));
+    EXPECT_TRUE(
+        linesContaining("Deep.json is not a JSON object of texts (a.b: nested deeper than 2 levels)"));
     EXPECT_TRUE(linesContaining("Huge.json: larger than"));
 }
 

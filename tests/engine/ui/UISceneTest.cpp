@@ -133,10 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({ "type": "UIButton", "onClick": [ { "target": "Nobody", "operation": "x" } ] })",
                  "Nobody"},
         // An operation name that nothing answers is found when the scene loads, not when it is clicked.
-        BadField{"OperationNoOneAnswers",
-                 R"({ "type": "UIButton", "onClick": [ { "target": "UI Root", "operation": "pausePresed" } ] })",
-                 "scenes/pause.json: objects[0](UI Root).children[0](Broken).components[0](UIButton).onClick[0]."
-                 "operation: no component of \"UI Root\" has an operation \"pausePresed\""},
+        BadField{
+            "OperationNoOneAnswers",
+            R"({ "type": "UIButton", "onClick": [ { "target": "UI Root", "operation": "pausePresed" } ] })",
+            "scenes/pause.json: objects[0](UI Root).children[0](Broken).components[0](UIButton).onClick[0]."
+            "operation: no component of \"UI Root\" has an operation \"pausePresed\""},
         BadField{"OperationTheObjectItselfLacks",
                  R"({ "type": "UIToggle", "onValueChanged": [ { "operation": "bump" } ] })",
                  "onValueChanged[0].operation: no component of \"Broken\" has an operation \"bump\""}),
