@@ -133,7 +133,7 @@ out vec4 fragColor;
 // Schlick's stand-in for pow(x, n): a division instead of exp2/log2, which software drivers pay dearly for.
 float highlight(float x, float n) { return x / (n - n * x + x); }
 #if LIGHTS > 0
-void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout vec3 spec) {
+void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout vec3 specular) {
     vec4 posRange = uLights[3 * k];
     vec4 dirSpot = uLights[3 * k + 1];
     vec4 colorSpot = uLights[3 * k + 2];
@@ -145,7 +145,7 @@ void addLight(int k, vec3 n, vec3 v, float shininess, inout vec3 diffuse, inout 
     vec3 radiance = colorSpot.rgb * (falloff * falloff * cone * cone);
     float nl = max(dot(n, l), 0.0);
     diffuse += radiance * nl;
-    spec += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
+    specular += radiance * (highlight(max(dot(n, normalize(l + v)), 0.0), shininess) * nl);
 }
 #endif
 void main() {
@@ -165,9 +165,9 @@ void main() {
     {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPos.xyz - vWorldPos);
-        vec3 diffuse = vec3(0.0), spec = vec3(0.0);
-        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, vSurface.y, diffuse, spec);
-        color += base * vColor.rgb * diffuse + spec * vSurface.x;
+        vec3 diffuse = vec3(0.0), specular = vec3(0.0);
+        for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, vSurface.y, diffuse, specular);
+        color += base * vColor.rgb * diffuse + specular * vSurface.x;
     }
 #endif
     color = mix(color, uFogColor.rgb, clamp(vLitAdd.w, 0.0, 1.0));
@@ -183,11 +183,11 @@ void main() {
     vec3 diffuse = uAmbient.rgb * (0.8 + 0.2 * n.y);
     float ndl = max(dot(n, uSunDir.xyz), 0.0);
     diffuse += uSunColor.rgb * ndl;
-    vec3 spec = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
+    vec3 specular = uSunColor.rgb * (highlight(max(dot(n, normalize(uSunDir.xyz + v)), 0.0), shininess) * ndl);
 #if LIGHTS > 0
-    for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, spec);
+    for (int k = 0; k < LIGHTS; ++k) addLight(k, n, v, shininess, diffuse, specular);
 #endif
-    vec3 color = albedo * diffuse + spec * vSurface.x + vEmissive.rgb;
+    vec3 color = albedo * diffuse + specular * vSurface.x + vEmissive.rgb;
     if (vEmissive.w > 0.5) color = mix(color, uFogColor.rgb, uFogParams.z * clamp(vSurface.z, 0.0, 1.0));
 #endif
     fragColor = vec4(sqrt(clamp(color, 0.0, 1.0)), alpha);
