@@ -28,6 +28,9 @@
 namespace eng {
 namespace {
 
+// The program's start, as near to it as the process can tell: for the start-up times it reports.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
     return 2;
@@ -190,6 +193,7 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
         skipping = false;
     };
     if (replayFile) startShowing();
+    std::string shownScene;  // the scene of the last frame shown in the window
     while (code == 0) {
         const bool showing = replays && replays->showing();
         if (replayFile) {
@@ -259,6 +263,13 @@ int runGame(int argc, const char* const* argv, const GameSetup& setup) {
                     logInfo("screenshot saved to {}", shot.file);
             }
             presentation->present(*world);
+            // When each scene was first seen, from the program's start: how long the player waits.
+            if (world->sceneName() != shownScene) {
+                shownScene = world->sceneName();
+                logInfo(
+                    "shown: the first frame of scene {} at {:.3f} s", shownScene,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - gProcessStart).count());
+            }
             if (showing) {
                 const double ahead = shownElapsed - (presentation->now() - shownStart);
                 if (ahead > 0.001)

@@ -45,6 +45,8 @@ struct GlMesh {
     GLsizei indexCount = 0;
     glm::vec3 center{0.0f};  // bounding sphere, mesh space
     float radius = 0.0f;
+    MeshHandle coarse;  // drawn instead below coarseBelow pixels of radius on screen
+    float coarseBelow = 0.0f;
 };
 
 struct MeshInstance {
@@ -234,6 +236,7 @@ struct GlRenderer::Impl {
     static constexpr int kMeshPrograms = 4 * kLightVariants + 2;
     GLuint meshPrograms[kMeshPrograms] = {};
     GLint meshLightsLoc[kMeshPrograms] = {};
+    bool meshFallback[kMeshPrograms] = {};  // shares program 0's handle: not deleted twice
     uint16_t boundLights[kMeshPrograms] =
         {};                           // per program, the light set its uniforms hold (0x100: none yet)
     GLuint particlePrograms[2] = {};  // soft disc, textured
@@ -270,6 +273,7 @@ struct GlRenderer::Impl {
     glm::vec4 lightSpheres[kMaxLights]{};  // position, range of the frame's active lights
     glm::vec4 lightData[kMaxLights][3]{};  // their uniforms (see kMeshFragment)
     int lightCount = 0;
+    float pixelsPerUnitAtOne = 0.0f;  // on-screen pixels of a unit length seen square-on at depth 1
     glm::vec3 cameraForward{0, 0, 1};
     FrameStats stats, lastStats;
 
@@ -368,6 +372,17 @@ struct GlRenderer::Impl {
         return kind * kLightVariants + v;
     }
     void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, MeshState& state);
+    bool buildMeshProgram(int program, std::string* error);
+    // Program `program` before its first draw: built now if it is not yet. A variant that does not build
+    // draws with the plainest program (one line in the log).
+    void ensureMeshProgram(int program);
+    // One program not yet built, at the end of a frame, so that a race rarely meets one unbuilt.
+    void buildAhead();
+    int aheadNext = 0;
+    // The bound texture's smaller levels, made here rather than by glGenerateMipmap: a software driver
+    // compiles its blitting shaders on the first call, about 0.1 s of the game's start.
+    void uploadMipmaps(const ImageView& image);
+    Image mipScratch[2];
     void drawUi();
     bool readBack(Image& out);
     bool capture();  // true when the file was written
@@ -392,28 +407,10 @@ bool GlRenderer::Impl::init(std::string* error) {
     windowHasAlpha = alphaBits > 0;
     options.msaaSamples = std::clamp(options.msaaSamples, 0, maxSamples);
 
-    // By kind (flags kUnlit | kUntextured), then light count; unlit kinds have the first only.
-    const char* meshDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n", "#define LIT\n",
-                                  ""};
-    for (int kind = 0; kind < 4; ++kind)
-        for (int v = 0; v < ((kind & kUnlit) ? 1 : kLightVariants); ++v) {
-            const int i = kind * kLightVariants + v;
-            const std::string defines = fmt::format("{}#define VERTEX_SUN\n#define LIGHTS {}\n",
-                                                    meshDefines[kind], kVariantLights[v]);
-            meshPrograms[i] =
-                buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
-            if (!meshPrograms[i]) return false;
-            meshLightsLoc[i] = glGetUniformLocation(meshPrograms[i], "uLights");
-        }
-    for (int i = 0; i < 2; ++i) {
-        const int program = 4 * kLightVariants + i;
-        const std::string defines =
-            fmt::format("{}#define LIGHTS {}\n", meshDefines[i == 0 ? 0 : kUntextured], kMaxLights);
-        meshPrograms[program] =
-            buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
-        if (!meshPrograms[program]) return false;
-        meshLightsLoc[program] = glGetUniformLocation(meshPrograms[program], "uLights");
-    }
+    // The plainest lit program now, which shows a fault in the shaders at once; the other variants when
+    // first drawn with, or ahead of that in the frames of a quiet screen (see buildAhead): building all
+    // of them here would hold up the game's first frame by some 30 ms on a software driver.
+    if (!buildMeshProgram(0, error)) return false;
     for (int i = 0; i < 2; ++i) {
         particlePrograms[i] = buildProgram("particle", glsl::kParticleVertex, glsl::kParticleFragment, true,
                                            error, i ? "#define TEXTURED\n" : "");
@@ -512,8 +509,8 @@ void GlRenderer::Impl::destroy() {
     glDeleteVertexArrays(3, vaos);
     GLuint buffers[] = {frameUbo, instanceVbo, particleCornerVbo, particleVbo, decalVbo, uiVbo, quadIbo};
     glDeleteBuffers(7, buffers);
-    for (GLuint p : meshPrograms)
-        if (p) glDeleteProgram(p);
+    for (int i = 0; i < kMeshPrograms; ++i)
+        if (meshPrograms[i] && !meshFallback[i]) glDeleteProgram(meshPrograms[i]);
     for (GLuint p : particlePrograms)
         if (p) glDeleteProgram(p);
     for (GLuint p : {decalProgram, uiProgram})
@@ -562,6 +559,7 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
     const GlMesh* m = meshes.get(d.mesh);
     if (!m) return;  // destroyed during the frame
     const int program = meshProgram(d);
+    ensureMeshProgram(program);
     if (program != state.program) glUseProgram(meshPrograms[state.program = program]);
     const int cull = (d.flags & kDoubleSided) ? 0 : 1;
     if (cull != state.cull) {
@@ -598,6 +596,57 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
                             static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count) * (m->indexCount / 3);
+}
+
+bool GlRenderer::Impl::buildMeshProgram(int program, std::string* error) {
+    // By kind (flags kUnlit | kUntextured), then light count; double-sided ones have room for every light.
+    static const char* const kindDefines[4] = {"#define LIT\n#define TEXTURED\n", "#define TEXTURED\n",
+                                               "#define LIT\n", ""};
+    std::string defines;
+    if (program >= 4 * kLightVariants)
+        defines = fmt::format("{}#define LIGHTS {}\n",
+                              kindDefines[program == 4 * kLightVariants ? 0 : kUntextured], kMaxLights);
+    else
+        defines =
+            fmt::format("{}#define VERTEX_SUN\n#define LIGHTS {}\n", kindDefines[program / kLightVariants],
+                        kVariantLights[program % kLightVariants]);
+    meshPrograms[program] =
+        buildProgram("mesh", glsl::kMeshVertex, glsl::kMeshFragment, true, error, defines.c_str());
+    if (!meshPrograms[program]) return false;
+    meshLightsLoc[program] = glGetUniformLocation(meshPrograms[program], "uLights");
+    return true;
+}
+
+void GlRenderer::Impl::ensureMeshProgram(int program) {
+    if (meshPrograms[program]) return;
+    std::string error;
+    if (buildMeshProgram(program, &error)) return;
+    logError("{}; drawing with the plain lit program instead", error);
+    meshFallback[program] = true;
+    meshPrograms[program] = meshPrograms[0];
+    meshLightsLoc[program] = -1;
+}
+
+void GlRenderer::Impl::buildAhead() {
+    for (; aheadNext < kMeshPrograms; ++aheadNext) {
+        // Unlit kinds have one variant only: the places after it stay unused.
+        const int kind = aheadNext < 4 * kLightVariants ? aheadNext / kLightVariants : 0;
+        if ((kind & kUnlit) && aheadNext % kLightVariants != 0) continue;
+        if (meshPrograms[aheadNext]) continue;
+        ensureMeshProgram(aheadNext++);
+        return;
+    }
+}
+
+void GlRenderer::Impl::uploadMipmaps(const ImageView& image) {
+    ImageView level = image;
+    for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+        Image& next = mipScratch[i & 1];
+        halveImage(level, next);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.pixels.data());
+        level = next.view();
+    }
 }
 
 void GlRenderer::Impl::drawOpaque() {
@@ -935,8 +984,12 @@ TextureHandle GlRenderer::createTexture(const ImageView& image, const TextureOpt
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, options.smooth ? GL_LINEAR : GL_NEAREST);
     GLint minFilter = options.smooth ? GL_LINEAR : GL_NEAREST;
     if (options.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        minFilter = options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+        impl_->uploadMipmaps(image);
+        // Between two levels a software driver reads twice the texels for a blend that hardly shows at
+        // the game's speeds: it takes the nearer level.
+        minFilter = !options.smooth   ? GL_NEAREST_MIPMAP_NEAREST
+                    : impl_->software ? GL_LINEAR_MIPMAP_NEAREST
+                                      : GL_LINEAR_MIPMAP_LINEAR;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     return impl_->textures.add(t);
@@ -956,7 +1009,7 @@ bool GlRenderer::updateTexture(TextureHandle texture, const ImageView& image) {
         t->width = image.width;
         t->height = image.height;
     }
-    if (t->options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t->options.mipmaps) impl_->uploadMipmaps(image);
     return true;
 }
 
@@ -1008,6 +1061,13 @@ MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     g.center = b.center();
     for (const Vertex& v : mesh.vertices) g.radius = std::max(g.radius, glm::length(v.position - g.center));
     return impl_->meshes.add(g);
+}
+
+void GlRenderer::setLowDetail(MeshHandle mesh, MeshHandle coarse, float belowPixels) {
+    if (GlMesh* g = impl_->meshes.get(mesh); g && mesh.index != coarse.index) {
+        g->coarse = coarse;
+        g->coarseBelow = std::max(belowPixels, 0.0f);
+    }
 }
 
 void GlRenderer::destroyMesh(MeshHandle mesh) {
@@ -1080,6 +1140,7 @@ void GlRenderer::beginFrame(const FrameParams& params) {
     m.frustum[5] = t[3] - t[2];
     for (glm::vec4& p : m.frustum) p /= glm::length(glm::vec3(p));
     m.cameraForward = cam.rotation * glm::vec3(0, 0, 1);
+    m.pixelsPerUnitAtOne = u.proj[1][1] * 0.5f * static_cast<float>(px.y);
     u.cameraDir = glm::vec4(glm::normalize(m.cameraForward), 0.0f);
     u.look = {params.glowScale, params.glowStrength, std::clamp(params.wetness, 0.0f, 1.0f), 0.0f};
 }
@@ -1102,6 +1163,13 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
         ++m.stats.meshesCulled;
         return;
     }
+    const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);
+    if (g->coarseBelow > 0.0f &&
+        g->radius * scale * m.pixelsPerUnitAtOne < g->coarseBelow * std::max(depth, 0.01f))
+        if (const GlMesh* c = m.meshes.get(g->coarse)) {
+            mesh = g->coarse;
+            g = c;
+        }
     const GLuint tex = m.resolveTexture(material.mainTexture, m.whiteTex);
     const uint8_t flags =
         static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |
@@ -1127,7 +1195,6 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
                                      std::clamp(material.wet, 0.0f, 1.0f))});
     const uint64_t key = (static_cast<uint64_t>(flags) << 56) | (static_cast<uint64_t>(lights) << 48) |
                          (static_cast<uint64_t>(tex & 0xffffffu) << 24) | (mesh.index & 0xffffffu);
-    const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);
     m.draws.push_back({key, depth, instance, mesh, tex, flags, lights, material.blend});
 }
 
@@ -1266,6 +1333,7 @@ void GlRenderer::endFrame() {
             logWarning("GL error 0x{:04x} during the frame", static_cast<unsigned>(e));
         }
     m.lastStats = m.stats;
+    m.buildAhead();
 }
 
 void GlRenderer::requestCapture(const std::filesystem::path& file) {

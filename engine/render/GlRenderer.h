@@ -35,6 +35,7 @@ public:
     TextureHandle placeholderTexture() const override;
     MeshHandle createMesh(const MeshData& mesh) override;
     void destroyMesh(MeshHandle mesh) override;
+    void setLowDetail(MeshHandle mesh, MeshHandle coarse, float belowPixels) override;
 
     void beginFrame(const FrameParams& params) override;
     void drawMesh(MeshHandle mesh, const Material& material, const glm::mat4& world) override;

@@ -198,6 +198,26 @@ Image makeCheckerImage(int size, int cell, glm::u8vec4 a, glm::u8vec4 b) {
     return img;
 }
 
+void halveImage(const ImageView& image, Image& out) {
+    out.width = std::max(image.width / 2, 1);
+    out.height = std::max(image.height / 2, 1);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    // A side of 1 pixel stays 1: its only row or column counts twice.
+    const int dx = image.width > 1 ? 1 : 0, dy = image.height > 1 ? 1 : 0;
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* row0 = image.pixels + static_cast<size_t>(2 * y) * stride;
+        const uint8_t* row1 = row0 + dy * stride;
+        uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * out.width * 4;
+        for (int x = 0; x < out.width; ++x) {
+            const size_t a = static_cast<size_t>(2 * x) * 4, b = a + dx * 4;
+            for (int c = 0; c < 4; ++c)
+                dst[x * 4 + c] =
+                    static_cast<uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) >> 2);
+        }
+    }
+}
+
 Image makeSoftDiscImage(int size) {
     Image img(size, size);
     const float r = size * 0.5f;

@@ -48,6 +48,11 @@ bool readImageSize(std::span<const uint8_t> bytes, int& width, int& height);
 // Writes a PNG; creates missing parent folders. Returns false and sets *error on failure.
 bool writePng(const std::filesystem::path& file, const ImageView& image, std::string* error = nullptr);
 
+// The next smaller level of a mipmap chain: half the size (at least 1 pixel) each way, every pixel the
+// rounded mean of the 2x2 it covers; an odd last row or column is left out, as GL's own halving does.
+// `out` keeps its storage between calls.
+void halveImage(const ImageView& image, Image& out);
+
 // The placeholder drawn for missing textures: magenta and black squares of `cell` pixels.
 Image makeCheckerImage(int size = 64, int cell = 8, glm::u8vec4 a = {255, 0, 255, 255},
                        glm::u8vec4 b = {24, 0, 24, 255});

@@ -199,13 +199,18 @@ MeshLibrary::MeshLibrary(Renderer& renderer) : renderer_(renderer) {}
 
 MeshLibrary::~MeshLibrary() {
     for (auto& [name, e] : meshes_) renderer_.destroyMesh(e.handle);
+    for (MeshHandle h : lowDetail_) renderer_.destroyMesh(h);
 }
 
 void MeshLibrary::addPrimitives() {
     add("box", primitives::box());
     add("plane", primitives::plane());
     add("quad", primitives::quad());
-    add("sphere", primitives::sphere());
+    // A sphere far away (trees' crowns along the road, hundreds of them) draws with a quarter of its
+    // triangles: below 24 pixels of radius the coarser outline is off by less than a pixel.
+    const MeshHandle sphere = add("sphere", primitives::sphere());
+    lowDetail_.push_back(renderer_.createMesh(primitives::sphere(6, 12)));
+    renderer_.setLowDetail(sphere, lowDetail_.back(), 24.0f);
     add("cylinder", primitives::cylinder());
     add("cone", primitives::cone());
     add("wedge", primitives::wedge());

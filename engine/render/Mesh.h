@@ -81,6 +81,7 @@ private:
     };
     Renderer& renderer_;
     std::map<std::string, Entry, std::less<>> meshes_;
+    std::vector<MeshHandle> lowDetail_;  // drawn in place of the primitives far away; not found by name
 };
 
 }  // namespace eng

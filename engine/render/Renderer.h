@@ -152,6 +152,11 @@ public:
     virtual TextureHandle placeholderTexture() const = 0;  // magenta checker for missing textures
     virtual MeshHandle createMesh(const MeshData& mesh) = 0;
     virtual void destroyMesh(MeshHandle mesh) = 0;
+    // Far away, where `mesh` covers less than `belowPixels` of radius on screen, `coarse` (the same shape
+    // with fewer triangles) is drawn in its place. A renderer that draws nothing may ignore it.
+    virtual void setLowDetail(MeshHandle mesh, MeshHandle coarse, float belowPixels) {
+        (void)mesh, (void)coarse, (void)belowPixels;
+    }
 
     // The frame.
     virtual void beginFrame(const FrameParams& params) = 0;

@@ -229,7 +229,16 @@ TEST_F(GlRendererTest, MeshesBatchByMaterialAndMeshAndOffscreenOnesAreCulled) {
     EXPECT_EQ(s.meshes, 210);
     EXPECT_EQ(s.meshesCulled, 10) << "the boxes behind the camera";
     EXPECT_EQ(s.drawCalls, 2) << "one instanced call per (mesh, state, texture)";
-    EXPECT_EQ(s.triangles, 100 * 12 + 100 * static_cast<int>(primitives::sphere().triangleCount()));
+    // The spheres, some 12 pixels of radius on screen, draw with the coarse sphere.
+    EXPECT_EQ(s.triangles, 100 * 12 + 100 * static_cast<int>(primitives::sphere(6, 12).triangleCount()));
+
+    // Near, the same sphere draws in full; only what is far gets fewer triangles.
+    r_->beginFrame(f);
+    r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 3)));
+    r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 60)));
+    r_->endFrame();
+    EXPECT_EQ(r_->lastFrameStats().triangles, static_cast<int>(primitives::sphere().triangleCount() +
+                                                               primitives::sphere(6, 12).triangleCount()));
 }
 
 TEST_F(GlRendererTest, SpotLightsLightTheGroundAndFogTakesTheFar) {

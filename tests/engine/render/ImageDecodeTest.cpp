@@ -114,5 +114,35 @@ TEST(ImageDecoding, PicturesOverTheLimitsOrDamagedAreOneError) {
     EXPECT_NEAR(back->get(3, 3).r, 200, 4);
 }
 
+// The smaller levels of a texture are made by the game, not the driver: each is half the size down to
+// one pixel, every pixel the rounded mean of the 2x2 it covers (a side of one pixel stays one).
+TEST(ImageHalving, MipmapLevelsHalveToOnePixelAndAverage) {
+    struct Case {
+        int w, h;
+        std::vector<uint8_t> red;  // the red channel, row by row; the others are copies of it
+        int outW, outH;
+        std::vector<uint8_t> outRed;
+    };
+    const std::vector<Case> cases = {
+        {2, 2, {0, 255, 255, 255}, 1, 1, {191}},  // (0 + 3 * 255 + 2) / 4, rounded
+        {4, 2, {0, 4, 8, 12, 0, 4, 8, 12}, 2, 1, {2, 10}},
+        {3, 3, {10, 20, 99, 30, 40, 99, 99, 99, 99}, 1, 1, {25}},  // the odd last row and column are left out
+        {1, 4, {0, 100, 200, 250}, 1, 2, {50, 225}},               // one column: pairs down it
+        {1, 1, {77}, 1, 1, {77}},
+    };
+    Image out;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels;
+        for (uint8_t r : c.red) pixels.insert(pixels.end(), {r, r, r, r});
+        halveImage({c.w, c.h, pixels.data()}, out);
+        ASSERT_EQ(out.width, c.outW) << c.w << "x" << c.h;
+        ASSERT_EQ(out.height, c.outH) << c.w << "x" << c.h;
+        for (size_t i = 0; i < c.outRed.size(); ++i) {
+            EXPECT_EQ(out.pixels[i * 4], c.outRed[i]) << c.w << "x" << c.h << " pixel " << i;
+            EXPECT_EQ(out.pixels[i * 4 + 3], c.outRed[i]) << c.w << "x" << c.h << " pixel " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng
