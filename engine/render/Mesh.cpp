@@ -206,12 +206,15 @@ void MeshLibrary::addPrimitives() {
     add("box", primitives::box());
     add("plane", primitives::plane());
     add("quad", primitives::quad());
-    // A sphere far away (trees' crowns along the road, hundreds of them) draws with a quarter of its
-    // triangles: below 24 pixels of radius the coarser outline is off by less than a pixel.
+    // Spheres and cylinders far away (trees' crowns and trunks, cacti: hundreds along the road) draw with
+    // a quarter and a half of their triangles: below 24 pixels of radius the coarser outline is off by
+    // less than a pixel.
     const MeshHandle sphere = add("sphere", primitives::sphere());
     lowDetail_.push_back(renderer_.createMesh(primitives::sphere(6, 12)));
     renderer_.setLowDetail(sphere, lowDetail_.back(), 24.0f);
-    add("cylinder", primitives::cylinder());
+    const MeshHandle cylinder = add("cylinder", primitives::cylinder());
+    lowDetail_.push_back(renderer_.createMesh(primitives::cylinder(12)));
+    renderer_.setLowDetail(cylinder, lowDetail_.back(), 24.0f);
     add("cone", primitives::cone());
     add("wedge", primitives::wedge());
 }
