@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <utility>
 
 #include "engine/render/Renderer.h"
 
@@ -209,12 +210,13 @@ void MeshLibrary::addPrimitives() {
     // Spheres and cylinders far away (trees' crowns and trunks, cacti: hundreds along the road) draw with
     // a quarter and a half of their triangles: below 24 pixels of radius the coarser outline is off by
     // less than a pixel.
-    const MeshHandle sphere = add("sphere", primitives::sphere());
-    lowDetail_.push_back(renderer_.createMesh(primitives::sphere(6, 12)));
-    renderer_.setLowDetail(sphere, lowDetail_.back(), 24.0f);
-    const MeshHandle cylinder = add("cylinder", primitives::cylinder());
-    lowDetail_.push_back(renderer_.createMesh(primitives::cylinder(12)));
-    renderer_.setLowDetail(cylinder, lowDetail_.back(), 24.0f);
+    auto addWithFarStandIn = [&](std::string_view name, MeshData near, const MeshData& far) {
+        const MeshHandle mesh = add(name, std::move(near));
+        lowDetail_.push_back(renderer_.createMesh(far));
+        renderer_.setLowDetail(mesh, lowDetail_.back(), 24.0f);
+    };
+    addWithFarStandIn("sphere", primitives::sphere(), primitives::sphere(6, 12));
+    addWithFarStandIn("cylinder", primitives::cylinder(), primitives::cylinder(12));
     add("cone", primitives::cone());
     add("wedge", primitives::wedge());
 }
