@@ -1164,12 +1164,17 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
         return;
     }
     const float depth = glm::dot(center - m.frame.camera.position, m.cameraForward);
-    if (g->coarseBelow > 0.0f &&
-        g->radius * scale * m.pixelsPerUnitAtOne < g->coarseBelow * std::max(depth, 0.01f))
-        if (const GlMesh* c = m.meshes.get(g->coarse)) {
-            mesh = g->coarse;
-            g = c;
-        }
+    // Down the chain of stand-ins while the next coarser one is still fine at this size on screen
+    // (a stand-in's own is coarser again; a few links at most).
+    const float pixelsTimesDepth = g->radius * scale * m.pixelsPerUnitAtOne;
+    for (int link = 0;
+         link < 4 && g->coarseBelow > 0.0f && pixelsTimesDepth < g->coarseBelow * std::max(depth, 0.01f);
+         ++link) {
+        const GlMesh* c = m.meshes.get(g->coarse);
+        if (!c) break;
+        mesh = g->coarse;
+        g = c;
+    }
     const GLuint tex = m.resolveTexture(material.mainTexture, m.whiteTex);
     const uint8_t flags =
         static_cast<uint8_t>((material.unlit ? kUnlit : 0) | (tex == m.whiteTex ? kUntextured : 0) |

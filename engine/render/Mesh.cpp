@@ -207,16 +207,19 @@ void MeshLibrary::addPrimitives() {
     add("box", primitives::box());
     add("plane", primitives::plane());
     add("quad", primitives::quad());
-    // Spheres and cylinders far away (trees' crowns and trunks, cacti: hundreds along the road) draw with
-    // a quarter and a half of their triangles: below 24 pixels of radius the coarser outline is off by
-    // less than a pixel.
-    auto addWithFarStandIn = [&](std::string_view name, MeshData near, const MeshData& far) {
+    // Spheres and cylinders away from the camera (trees' crowns and trunks, cacti: hundreds along the road)
+    // draw with fewer sides: each stand-in takes over where its coarser outline is off by under about a
+    // pixel (r * (1 - cos(pi / sides))): 16 sides below 52 pixels of radius, 12 below 24.
+    auto addWithStandIns = [&](std::string_view name, MeshData near, const MeshData& middle,
+                               const MeshData& far) {
         const MeshHandle mesh = add(name, std::move(near));
+        lowDetail_.push_back(renderer_.createMesh(middle));
+        renderer_.setLowDetail(mesh, lowDetail_.back(), 52.0f);
         lowDetail_.push_back(renderer_.createMesh(far));
-        renderer_.setLowDetail(mesh, lowDetail_.back(), 24.0f);
+        renderer_.setLowDetail(lowDetail_[lowDetail_.size() - 2], lowDetail_.back(), 24.0f);
     };
-    addWithFarStandIn("sphere", primitives::sphere(), primitives::sphere(6, 12));
-    addWithFarStandIn("cylinder", primitives::cylinder(), primitives::cylinder(12));
+    addWithStandIns("sphere", primitives::sphere(), primitives::sphere(8, 16), primitives::sphere(6, 12));
+    addWithStandIns("cylinder", primitives::cylinder(), primitives::cylinder(16), primitives::cylinder(12));
     add("cone", primitives::cone());
     add("wedge", primitives::wedge());
 }

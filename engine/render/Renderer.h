@@ -153,7 +153,8 @@ public:
     virtual MeshHandle createMesh(const MeshData& mesh) = 0;
     virtual void destroyMesh(MeshHandle mesh) = 0;
     // Far away, where `mesh` covers less than `belowPixels` of radius on screen, `coarse` (the same shape
-    // with fewer triangles) is drawn in its place. A renderer that draws nothing may ignore it.
+    // with fewer triangles) is drawn in its place; `coarse` may have a coarser stand-in of its own, at a
+    // smaller size. A renderer that draws nothing may ignore it.
     virtual void setLowDetail(MeshHandle mesh, MeshHandle coarse, float belowPixels) {
         (void)mesh, (void)coarse, (void)belowPixels;
     }
