@@ -7,7 +7,7 @@
 // car, camera, road, weather and thunder alone, run by the reduced controller); "lvl_son2" and
 // "lvl_son3" are the race scenes with their traffic and the race screen. Every allocation of the process
 // is counted through a replaced global operator new.
-// Run from a release build: build/<dir>/bench/race_bench [scene ...]
+// Run from a release build: build/<dir>/bench/race_bench [--headless | --drawing] [scene ...]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -106,12 +106,22 @@ int main(int argc, char** argv) {
     auto store = std::make_unique<eng::PreferenceStore>(prefs);
     eng::PreferenceStore::setCurrent(store.get());
     std::vector<std::string> scenes;
-    for (int i = 1; i < argc; ++i) scenes.emplace_back(argv[i]);
+    std::vector<bool> modes = {false, true};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--headless") {
+            modes = {false};  // one mode alone, for profiling it
+        } else if (arg == "--drawing") {
+            modes = {true};
+        } else {
+            scenes.push_back(arg);
+        }
+    }
     if (scenes.empty()) scenes = {"practice", "practice_desert", "lvl_son2", "lvl_son3"};
     std::printf("%-16s %-16s %9s %9s %9s %9s %8s %12s %14s\n", "scene", "mode", "mean us", "p50 us", "p99 us",
                 "max us", "total s", "allocations", "frames w/ alloc");
     for (const std::string& scene : scenes) {
-        for (bool drawing : {false, true}) {
+        for (bool drawing : modes) {
             Result r;
             try {
                 r = run(scene, drawing);

@@ -20,6 +20,7 @@ const Time& Component::time() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && world_) world_->startsDue_ = true;
     if (!awoken_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;

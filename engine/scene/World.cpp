@@ -45,7 +45,11 @@ GameObject& World::instantiate(const std::string& resourcePath, const glm::vec3&
 }
 
 void World::attach(Component& c) {
+    ++componentsVersion_;
     components_.push_back(&c);
+    unstarted_.push_back(&c);
+    startsDue_ = true;
+    for (auto& list : stepping_) list.push_back(&c);
     if (auto* t = dynamic_cast<BoxTrigger*>(&c)) triggers_.push_back(t);
     if (loadingDepth_ == 0 && c.owner_->activeInHierarchy()) {
         c.awoken_ = true;
@@ -58,6 +62,7 @@ void World::attach(Component& c) {
 }
 
 void World::awakeAndEnable(GameObject& object) {
+    startsDue_ = true;
     if (!object.activeInHierarchy()) return;  // waits for its first activation
     const size_t count = object.components_.size();
     for (size_t i = 0; i < count; ++i) {
@@ -73,6 +78,7 @@ void World::awakeAndEnable(GameObject& object) {
 }
 
 void World::objectActivated(GameObject& object) {
+    startsDue_ = true;
     if (loadingDepth_ > 0) return;  // the loader awakes what it built
     awakeAndEnable(object);
     const size_t count = object.components_.size();
@@ -117,9 +123,15 @@ void World::destroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
+    ++componentsVersion_;
     events_.ignoreAll(c);
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
+    const auto forget = [&c](std::vector<Component*>& list) {
+        auto it = std::find(list.begin(), list.end(), &c);
+        if (it != list.end()) *it = nullptr;
+    };
+    forget(components_);
+    forget(unstarted_);
+    for (auto& list : stepping_) forget(list);
     auto t = std::find(triggers_.begin(), triggers_.end(), dynamic_cast<BoxTrigger*>(&c));
     if (t != triggers_.end()) *t = nullptr;
     listsDirty_ = true;
@@ -155,6 +167,9 @@ void World::flushDestroyed() {
 void World::compactLists() {
     if (!listsDirty_) return;
     std::erase(components_, nullptr);
+    std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
+    for (unsigned k = 0; k < 3; ++k)
+        std::erase_if(stepping_[k], [k](const Component* c) { return !c || (c->noStep_ & (1u << k)); });
     std::erase(triggers_, nullptr);
     std::erase_if(objects_, [](const auto& p) { return !p; });
     listsDirty_ = false;
@@ -218,24 +233,33 @@ void World::loadSceneNow(const std::string& name) {
 // The frame --------------------------------------------------------------------------------------------
 
 void World::startPending() {
-    const size_t count = components_.size();
+    if (!startsDue_) return;
+    startsDue_ = false;  // what the starts below add or activate is looked at next frame
+    const size_t count = unstarted_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        listsDirty_ = true;
         c->start();
     }
 }
 
 void World::stepAll(void (Component::*step)()) {
-    const uint8_t skip = step == &Component::fixedUpdate  ? Component::kNoFixedUpdate
-                         : step == &Component::update     ? Component::kNoUpdate
-                         : step == &Component::lateUpdate ? Component::kNoLateUpdate
-                                                          : 0;
-    const size_t count = components_.size();
+    // The lists and the flags of the empty base steps go in the same order.
+    static_assert(Component::kNoFixedUpdate == 1 && Component::kNoUpdate == 2 &&
+                  Component::kNoLateUpdate == 4);
+    const unsigned kind = step == &Component::fixedUpdate ? 0 : step == &Component::update ? 1 : 2;
+    const unsigned skip = 1u << kind;
+    const std::vector<Component*>& list = stepping_[kind];
+    const size_t count = list.size();  // what this step adds waits for the next one
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || (c->noStep_ & skip) || !c->started_ || !c->isActiveAndEnabled()) continue;
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (c->noStep_ & skip) {
+            listsDirty_ = true;  // found out on its first call: the end of the frame drops it
+            continue;
+        }
         (c->*step)();
     }
 }

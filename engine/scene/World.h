@@ -76,6 +76,9 @@ public:
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     void forEachComponent(const TypeInfo& type, const std::function<void(Component&)>& fn) const;
+    // Changes whenever a component is added or destroyed: what a system found by forEachComponent stays
+    // good while this stays the same.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     const std::vector<BoxTrigger*>& triggers() const { return triggers_; }
     size_t objectCount() const;
 
@@ -138,11 +141,20 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destruction
     std::vector<Component*> components_;                // creation order; null after destruction
+    // The frame's walks, each over the components it may still call, in creation order (null after
+    // destruction): the ones not yet started, and per step those not found to have the empty base step.
+    // The end of the frame drops what a walk no longer needs.
+    std::vector<Component*> unstarted_;
+    // Set when one of those may have become ready to start (a component added or enabled, an object
+    // activated): the pooled, inactive ones are not looked at again every frame.
+    bool startsDue_ = false;
+    std::vector<Component*> stepping_[3];  // fixedUpdate, update, lateUpdate
     std::vector<BoxTrigger*> triggers_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<WorldSystem*> systems_;
     bool listsDirty_ = false;
+    uint64_t componentsVersion_ = 0;
     int loadingDepth_ = 0;  // while > 0, new components wait for the loader to awake them
     std::string sceneName_;
     std::string pendingScene_;

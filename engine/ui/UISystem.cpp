@@ -189,16 +189,20 @@ void UISystem::layout() {
     order_ = 0;
     items_.clear();
     tinted_.clear();
-    const TypeInfo& rootType = TypeRegistry::instance().infoFor<UIRoot>();
-    world_.forEachComponent(rootType, [this](Component& c) {
-        auto& root = static_cast<UIRoot&>(c);
-        if (!root.isActiveAndEnabled()) return;
-        root.size_ = rootSize_;
-        root.unitsPerPixel_ = unitsPerPixel_;
+    if (rootsVersion_ != world_.componentsVersion()) {
+        rootsVersion_ = world_.componentsVersion();
+        roots_.clear();
+        world_.forEachComponent(TypeRegistry::instance().infoFor<UIRoot>(),
+                                [this](Component& c) { roots_.push_back(static_cast<UIRoot*>(&c)); });
+    }
+    for (UIRoot* root : roots_) {
+        if (!root->isActiveAndEnabled()) continue;
+        root->size_ = rootSize_;
+        root->unitsPerPixel_ = unitsPerPixel_;
         Node top;
-        top.textScale = root.textScale > 0 ? root.textScale : 1.0f;
-        visit(root.gameObject(), top, true);
-    });
+        top.textScale = root->textScale > 0 ? root->textScale : 1.0f;
+        visit(root->gameObject(), top, true);
+    }
     for (const Tinted& t : tinted_) t.widget->tint_ = t.tint;
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;

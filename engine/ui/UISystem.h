@@ -43,6 +43,7 @@ class TextureCache;
 class TextRenderer;
 class TextTexture;
 class UILabel;
+class UIRoot;
 class UISlider;
 
 // What widgets draw with.
@@ -130,6 +131,8 @@ private:
     const Localization* texts_;
     std::vector<Item> items_;  // the last pass, in drawing order
     std::vector<Tinted> tinted_;
+    std::vector<UIRoot*> roots_;  // found again when the world's components change
+    uint64_t rootsVersion_ = ~uint64_t{0};
     uint64_t pass_ = 0;
     uint32_t order_ = 0;
     glm::vec2 rootSize_{1365.333f, 768.0f};

@@ -100,6 +100,48 @@ TEST(WorldLifecycle, InactiveObjectsAndDisabledComponentsGetNoSteps) {
     EXPECT_EQ(p->disables, 2);
 }
 
+namespace {
+
+// Writes its name into a shared log at every update; one that does not override update is dropped from
+// the walk after its first frame, and must not change the order of the others.
+class Named : public Component {
+public:
+    std::string* log = nullptr;
+    std::string name;
+    void update() override { *log += name; }
+};
+ENG_COMPONENT(Named) {}
+class Quiet : public Component {};
+ENG_COMPONENT(Quiet) {}
+
+}  // namespace
+
+TEST(WorldLifecycle, StepsGoInCreationOrderAsComponentsComeAndGo) {
+    World w;
+    std::string log;
+    auto add = [&](const char* name) {
+        Named* n = w.createObject(name).addComponent<Named>();
+        n->log = &log;
+        n->name = name;
+        return n;
+    };
+    add("a");
+    w.createObject("q1").addComponent<Quiet>();
+    Named* b = add("b");
+    w.createObject("q2").addComponent<Quiet>();
+    add("c");
+    run(w, 2);
+    EXPECT_EQ(log, "abcabc");
+    log.clear();
+    w.destroy(b->gameObject());
+    add("d");
+    run(w, 1);  // b still runs in the frame it is destroyed in, after the ones made before d
+    EXPECT_EQ(log, "abcd");
+    log.clear();
+    run(w, 2);
+    EXPECT_EQ(log, "acdacd");
+}
+
 TEST(WorldLifecycle, AwakeWaitsForFirstActivation) {
     World w;
     GameObject& obj = w.createObject("late");
