@@ -209,17 +209,27 @@ void MeshLibrary::addPrimitives() {
     add("quad", primitives::quad());
     // Spheres and cylinders away from the camera (trees' crowns and trunks, cacti: hundreds along the road)
     // draw with fewer sides: each stand-in takes over where its coarser outline is off by under about a
-    // pixel (r * (1 - cos(pi / sides))): 16 sides below 52 pixels of radius, 12 below 24.
-    auto addWithStandIns = [&](std::string_view name, MeshData near, const MeshData& middle,
-                               const MeshData& far) {
-        const MeshHandle mesh = add(name, std::move(near));
-        lowDetail_.push_back(renderer_.createMesh(middle));
-        renderer_.setLowDetail(mesh, lowDetail_.back(), 52.0f);
-        lowDetail_.push_back(renderer_.createMesh(far));
-        renderer_.setLowDetail(lowDetail_[lowDetail_.size() - 2], lowDetail_.back(), 24.0f);
+    // pixel (r * (1 - cos(pi / sides))): 16 sides below 52 pixels of radius, 12 below 24, 8 below 10.
+    struct StandIn {
+        MeshData mesh;
+        float belowPixels;
     };
-    addWithStandIns("sphere", primitives::sphere(), primitives::sphere(8, 16), primitives::sphere(6, 12));
-    addWithStandIns("cylinder", primitives::cylinder(), primitives::cylinder(16), primitives::cylinder(12));
+    auto addWithStandIns = [&](std::string_view name, MeshData near, std::initializer_list<StandIn> coarser) {
+        MeshHandle finer = add(name, std::move(near));
+        for (const StandIn& s : coarser) {
+            lowDetail_.push_back(renderer_.createMesh(s.mesh));
+            renderer_.setLowDetail(finer, lowDetail_.back(), s.belowPixels);
+            finer = lowDetail_.back();
+        }
+    };
+    addWithStandIns("sphere", primitives::sphere(),
+                    {{primitives::sphere(8, 16), 52.0f},
+                     {primitives::sphere(6, 12), 24.0f},
+                     {primitives::sphere(4, 8), 10.0f}});
+    addWithStandIns("cylinder", primitives::cylinder(),
+                    {{primitives::cylinder(16), 52.0f},
+                     {primitives::cylinder(12), 24.0f},
+                     {primitives::cylinder(8), 10.0f}});
     add("cone", primitives::cone());
     add("wedge", primitives::wedge());
 }

@@ -232,16 +232,16 @@ TEST_F(GlRendererTest, MeshesBatchByMaterialAndMeshAndOffscreenOnesAreCulled) {
     // The spheres, some 12 pixels of radius on screen, draw with the coarse sphere.
     EXPECT_EQ(s.triangles, 100 * 12 + 100 * static_cast<int>(primitives::sphere(6, 12).triangleCount()));
 
-    // Near (100 pixels of radius), the same sphere draws in full, between (37) with 16 sides, far (5) with
-    // 12: the chain of stand-ins is followed as far as the size allows.
+    // Near (100 pixels of radius), the same sphere draws in full, then with 16, 12 and 8 sides at 37, 17
+    // and 5 pixels: the chain of stand-ins is followed as far as the size allows.
     r_->beginFrame(f);
-    r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 3)));
-    r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 8)));
-    r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 60)));
+    for (float z : {3.0f, 8.0f, 18.0f, 60.0f})
+        r_->drawMesh(meshes.find("sphere"), red, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)));
     r_->endFrame();
     EXPECT_EQ(r_->lastFrameStats().triangles, static_cast<int>(primitives::sphere().triangleCount() +
                                                                primitives::sphere(8, 16).triangleCount() +
-                                                               primitives::sphere(6, 12).triangleCount()));
+                                                               primitives::sphere(6, 12).triangleCount() +
+                                                               primitives::sphere(4, 8).triangleCount()));
 }
 
 TEST_F(GlRendererTest, SpotLightsLightTheGroundAndFogTakesTheFar) {

@@ -105,13 +105,13 @@ TEST(MeshLibrary, RegistersPrimitivesByNameAndFreesThem) {
         }
         EXPECT_FALSE(lib.find("teapot"));
         EXPECT_EQ(lib.bounds("teapot"), nullptr);
-        EXPECT_EQ(renderer.meshCount(), 11u)
-            << "the seven and two stand-ins each for the sphere and cylinder";
+        EXPECT_EQ(renderer.meshCount(), 13u)
+            << "the seven and three stand-ins each for the sphere and cylinder";
         // Replacing a name frees the old mesh.
         const MeshHandle old = lib.find("box");
         lib.add("box", primitives::box({2, 2, 2}));
         EXPECT_NE(lib.find("box"), old);
-        EXPECT_EQ(renderer.meshCount(), 11u);
+        EXPECT_EQ(renderer.meshCount(), 13u);
         EXPECT_FLOAT_EQ(lib.bounds("box")->max.x, 1.0f);
     }
     EXPECT_EQ(renderer.meshCount(), 0u);
