@@ -372,6 +372,16 @@ struct GlRenderer::Impl {
         return kind * kLightVariants + v;
     }
     void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, MeshState& state);
+    // A software driver shades nothing of a frame before it is flushed, and does the vertex work of the
+    // draw calls on this thread: flushed every so many triangles, its rasterizer threads shade the first
+    // part of the frame while this one transforms the next (a quarter of the frame time off in a race).
+    static constexpr int kTrianglesPerFlush = 2000;
+    int trianglesAtFlush = 0;
+    void flushAhead(bool always) {
+        if (!software || (!always && stats.triangles - trianglesAtFlush < kTrianglesPerFlush)) return;
+        glFlush();
+        trianglesAtFlush = stats.triangles;
+    }
     bool buildMeshProgram(int program, std::string* error);
     // Program `program` before its first draw: built now if it is not yet. A variant that does not build
     // draws with the plainest program (one line in the log).
@@ -596,6 +606,7 @@ void GlRenderer::Impl::drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t c
                             static_cast<GLsizei>(count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count) * (m->indexCount / 3);
+    flushAhead(false);
 }
 
 bool GlRenderer::Impl::buildMeshProgram(int program, std::string* error) {
@@ -1315,9 +1326,11 @@ void GlRenderer::endFrame() {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameUniforms), &m.uniforms);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, m.frameUbo);
 
+    m.trianglesAtFlush = 0;
     m.drawOpaque();
     m.drawDecals();
     m.drawBlended();
+    m.flushAhead(true);  // the world shades while the interface is made
 
     if (m.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
