@@ -516,8 +516,8 @@ def ambulance():
         part("box", (0, 3.6, 11.6), (w - 0.4, 4.2, 7.6), PAINT),                    # nose
         part("box", (0, 7.6, 9.6), (w - 0.6, 4.6, 3.4), PAINT),                     # cab
         part("wedge", (0, 7.6, 12.1), (w - 0.8, 4.6, 1.8), GLASS),                  # windscreen
-        part("box", (0, 7.2, -3.0), (w + 0.06, 1.6, 25.8), 12),                     # red band
-        part("box", (0, 5.6, -3.0), (w + 0.06, 0.5, 25.8), 13),                     # yellow band
+        part("box", (0, 7.2, -3.0), (w + 0.06, 1.6, 25.86), 12),                    # red band
+        part("box", (0, 5.6, -3.0), (w + 0.06, 0.5, 25.86), 13),                    # yellow band
         part("box", (0, 1.9, 0), (w + 0.1, 0.7, 28), TRIM),
         part("box", (0, 7.3, -15.93), (0.12, 10.0, 0.06), TRIM),                    # rear doors
         part("box", (-2.6, 10.0, -15.94), (3.6, 2.4, 0.06), GLASS),
