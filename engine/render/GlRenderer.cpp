@@ -45,7 +45,8 @@ struct GlMesh {
     GLsizei indexCount = 0;
     glm::vec3 center{0.0f};  // bounding sphere, mesh space
     float radius = 0.0f;
-    MeshHandle coarse;  // drawn instead below coarseBelow pixels of radius on screen
+    glm::vec3 halfSize{0.0f};  // the bounding box about the same centre
+    MeshHandle coarse;         // drawn instead below coarseBelow pixels of radius on screen
     float coarseBelow = 0.0f;
 };
 
@@ -271,6 +272,8 @@ struct GlRenderer::Impl {
     FrameUniforms uniforms;
     glm::vec4 frustum[6]{};
     glm::vec4 lightSpheres[kMaxLights]{};  // position, range of the frame's active lights
+    uint8_t lightsReachingBox(const GlMesh& g, const glm::mat4& world, const glm::vec3& center,
+                              const glm::vec3& axisLength, uint8_t lights) const;
     glm::vec4 lightData[kMaxLights][3]{};  // their uniforms (see kMeshFragment)
     int lightCount = 0;
     float pixelsPerUnitAtOne = 0.0f;  // on-screen pixels of a unit length seen square-on at depth 1
@@ -1070,6 +1073,7 @@ MeshHandle GlRenderer::createMesh(const MeshData& mesh) {
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     const Bounds b = mesh.bounds();
     g.center = b.center();
+    g.halfSize = b.size() * 0.5f;
     for (const Vertex& v : mesh.vertices) g.radius = std::max(g.radius, glm::length(v.position - g.center));
     return impl_->meshes.add(g);
 }
@@ -1156,6 +1160,35 @@ void GlRenderer::beginFrame(const FrameParams& params) {
     u.look = {params.glowScale, params.glowStrength, std::clamp(params.wetness, 0.0f, 1.0f), 0.0f};
 }
 
+// Of the lights whose sphere meets the object's bounding sphere, those that reach its bounding box as
+// placed: for the long, flat pieces of the ground (a verge of sand 550 by 200) the sphere takes in lamps
+// far beyond their pools, and every fragment would run the loop over them. Exact, so nothing lit is left
+// out; a sheared placement (a turned child of an unevenly scaled parent) keeps the sphere's answer.
+uint8_t GlRenderer::Impl::lightsReachingBox(const GlMesh& g, const glm::mat4& world, const glm::vec3& center,
+                                            const glm::vec3& axisLength, uint8_t lights) const {
+    glm::vec3 axis[3];
+    for (int k = 0; k < 3; ++k) {
+        if (axisLength[k] < 1e-6f) return lights;
+        axis[k] = glm::vec3(world[k]) / axisLength[k];
+    }
+    if (std::abs(glm::dot(axis[0], axis[1])) > 1e-3f || std::abs(glm::dot(axis[1], axis[2])) > 1e-3f ||
+        std::abs(glm::dot(axis[0], axis[2])) > 1e-3f)
+        return lights;
+    uint8_t reached = 0;
+    for (int i = 0; i < lightCount; ++i) {
+        if (!(lights & (1u << i))) continue;
+        const glm::vec4& l = lightSpheres[i];
+        const glm::vec3 d = glm::vec3(l) - center;
+        float outside2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float over = std::abs(glm::dot(d, axis[k])) - g.halfSize[k] * axisLength[k];
+            if (over > 0.0f) outside2 += over * over;
+        }
+        if (outside2 < l.w * l.w) reached |= static_cast<uint8_t>(1u << i);
+    }
+    return reached;
+}
+
 void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::mat4& world) {
     Impl& m = *impl_;
     ++m.stats.meshes;
@@ -1168,8 +1201,9 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
         return;
     }
     const glm::vec3 center = glm::vec3(world * glm::vec4(g->center, 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                  glm::length(glm::vec3(world[2]))});
+    const glm::vec3 axisLength(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                               glm::length(glm::vec3(world[2])));
+    const float scale = std::max({axisLength.x, axisLength.y, axisLength.z});
     if (!m.sphereVisible(center, g->radius * scale)) {
         ++m.stats.meshesCulled;
         return;
@@ -1201,6 +1235,7 @@ void GlRenderer::drawMesh(MeshHandle mesh, const Material& material, const glm::
             const float reach = radius + l.w;
             if (glm::dot(d, d) < reach * reach) lights |= static_cast<uint8_t>(1u << i);
         }
+        if (lights) lights = m.lightsReachingBox(*g, world, center, axisLength, lights);
     }
     const auto instance = static_cast<uint32_t>(m.instances.size());
     m.instances.push_back({world, toLinear(material.color),

@@ -284,6 +284,33 @@ TEST_F(GlRendererTest, SpotLightsLightTheGroundAndFogTakesTheFar) {
     EXPECT_LT(pixelAt(frame(), lit, ui).r, 80) << "a switched-off light gives nothing";
 }
 
+// A lamp over the end of a long piece of ground lights it there: the lights an object gets are those
+// reaching its box as placed (turned, scaled), not only its bounding sphere.
+TEST_F(GlRendererTest, ALampOverTheEndOfALongTurnedPieceLightsIt) {
+    MeshLibrary meshes(*r_);
+    meshes.addPrimitives();
+    FrameParams f;
+    f.camera.position = {24, 14, 0};
+    f.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));  // straight down
+    f.fog = false;
+    f.ambientColor = {0.05f, 0.05f, 0.05f};
+    f.sun.intensity = 0.0f;
+    f.addLight({.position = {28, 3, 0}, .range = 6, .color = {1, 1, 1}, .intensity = 2});
+    r_->beginFrame(f);
+    const Material ground{.color = {0.8f, 0.8f, 0.8f, 1}, .specular = 0.0f};
+    // 60 long along z, turned a quarter about y: it lies along x, from -30 to 30.
+    const glm::mat4 piece = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(4, 0.2f, 60));
+    r_->drawMesh(meshes.find("box"), ground, glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.1f, 0)) * piece);
+    r_->endFrame();
+    const Image shot = frame();
+    const glm::vec2 ui = r_->uiSize();
+    const glm::u8vec4 under = pixelAt(shot, worldToUi(f.camera, ui, {28, 0, 0}), ui);
+    const glm::u8vec4 beyond = pixelAt(shot, worldToUi(f.camera, ui, {20, 0, 0}), ui);
+    EXPECT_GT(under.r, 120) << "under the lamp";
+    EXPECT_LT(beyond.r, 80) << "out of its range, ambient only";
+}
+
 TEST_F(GlRendererTest, CaptureFollowsTheDrawableSizeAfterAResize) {
     SDL_SetWindowSize(gl_.window->sdlWindow(), 640, 360);
     for (int i = 0; i < 20 && gl_.window->drawableSize() != glm::ivec2(640, 360); ++i) {
