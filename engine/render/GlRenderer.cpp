@@ -272,8 +272,6 @@ struct GlRenderer::Impl {
     FrameUniforms uniforms;
     glm::vec4 frustum[6]{};
     glm::vec4 lightSpheres[kMaxLights]{};  // position, range of the frame's active lights
-    uint8_t lightsReachingBox(const GlMesh& g, const glm::mat4& world, const glm::vec3& center,
-                              const glm::vec3& axisLength, uint8_t lights) const;
     glm::vec4 lightData[kMaxLights][3]{};  // their uniforms (see kMeshFragment)
     int lightCount = 0;
     float pixelsPerUnitAtOne = 0.0f;  // on-screen pixels of a unit length seen square-on at depth 1
@@ -375,6 +373,8 @@ struct GlRenderer::Impl {
         return kind * kLightVariants + v;
     }
     void drawMeshRun(const MeshDraw& d, uint32_t first, uint32_t count, MeshState& state);
+    uint8_t lightsReachingBox(const GlMesh& g, const glm::mat4& world, const glm::vec3& center,
+                              const glm::vec3& axisLength, uint8_t lights) const;
     // A software driver shades nothing of a frame before it is flushed, and does the vertex work of the
     // draw calls on this thread: flushed every so many triangles, its rasterizer threads shade the first
     // part of the frame while this one transforms the next (a quarter of the frame time off in a race).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/render/Renderer.h"

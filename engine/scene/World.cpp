@@ -78,7 +78,6 @@ void World::awakeAndEnable(GameObject& object) {
 }
 
 void World::objectActivated(GameObject& object) {
-    startsDue_ = true;
     if (loadingDepth_ > 0) return;  // the loader awakes what it built
     awakeAndEnable(object);
     const size_t count = object.components_.size();
